@@ -1,0 +1,142 @@
+#include "platform/raw_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/terminal.h"
+
+namespace vorelta {
+namespace {
+
+// Reads `fd` to its end, as a reader on the far side of a pipe would.
+std::string drain(int fd, size_t chunk) {
+  std::string all;
+  std::string buffer(chunk, '\0');
+  for (;;) {
+    const ReadResult got = readSome(fd, buffer.data(), buffer.size());
+    EXPECT_EQ(got.error, 0) << errorText(got.error);
+    if (got.count == 0 || got.error != 0) {
+      return all;
+    }
+    all.append(buffer, 0, got.count);
+  }
+}
+
+// Bytes in an order that a dropped or repeated chunk would disturb.
+std::string patterned(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  }
+  return bytes;
+}
+
+TEST(RawIoTest, WriteAllOutlastsAFullPipe) {
+  const std::string bytes = patterned(1 << 20);  // many pipe buffers' worth
+  for (const bool nonBlocking : {false, true}) {
+    SCOPED_TRACE(nonBlocking ? "non-blocking" : "blocking");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    if (nonBlocking) {
+      ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    }
+    std::string received;
+    std::thread reader([&] { received = drain(ends[0], 1000); });
+    EXPECT_EQ(writeAll(ends[1], bytes), 0);
+    EXPECT_EQ(closeFile(ends[1]), 0);
+    reader.join();
+    EXPECT_EQ(closeFile(ends[0]), 0);
+    EXPECT_TRUE(received == bytes)
+        << "received " << received.size() << " of " << bytes.size() << " bytes";
+  }
+}
+
+TEST(RawIoTest, WriteAllReportsFailures) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(closeFile(ends[0]), 0);
+  // Without a reader the write raises SIGPIPE, which would end the test.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_NE(previous, SIG_ERR);
+  EXPECT_EQ(writeAll(ends[1], "lost"), EPIPE);
+  std::signal(SIGPIPE, previous);
+  EXPECT_EQ(closeFile(ends[1]), 0);
+
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  EXPECT_EQ(writeAll(full, "x"), ENOSPC);
+  EXPECT_EQ(closeFile(full), 0);
+}
+
+TEST(RawIoTest, ReadsAFileToItsEnd) {
+  std::string path = testing::TempDir() + "vorelta_raw_io_XXXXXX";
+  const int out = ::mkstemp(path.data());
+  ASSERT_GE(out, 0);
+  const std::string text = patterned(10000);
+  EXPECT_EQ(writeAll(out, text), 0);
+  EXPECT_EQ(closeFile(out), 0);
+
+  const OpenResult in = openForReading(path);
+  ASSERT_GE(in.fd, 0) << errorText(in.error);
+  EXPECT_EQ(in.error, 0);
+  // Not handed on to programs the process might start.
+  EXPECT_NE(::fcntl(in.fd, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_TRUE(drain(in.fd, 333) == text);  // a chunk that does not divide it
+  char byte;
+  const ReadResult again = readSome(in.fd, &byte, 1);
+  EXPECT_EQ(again.count, 0u);
+  EXPECT_EQ(again.error, 0);
+  EXPECT_EQ(closeFile(in.fd), 0);
+  EXPECT_EQ(::unlink(path.c_str()), 0);
+}
+
+TEST(RawIoTest, ReportsErrorNumbers) {
+  const OpenResult missing = openForReading("/nonexistent/vorelta/file");
+  EXPECT_EQ(missing.fd, -1);
+  EXPECT_EQ(missing.error, ENOENT);
+
+  // A name holding a NUL must not open the file its first part names.
+  const OpenResult cut = openForReading(std::string("/dev/null\0x", 11));
+  EXPECT_EQ(cut.fd, -1);
+  EXPECT_EQ(cut.error, ENOENT);
+
+  const OpenResult directory = openForReading("/");
+  ASSERT_GE(directory.fd, 0) << errorText(directory.error);
+  char buffer[16];
+  const ReadResult got = readSome(directory.fd, buffer, sizeof buffer);
+  EXPECT_EQ(got.count, 0u);
+  EXPECT_EQ(got.error, EISDIR);
+  EXPECT_EQ(closeFile(directory.fd), 0);
+
+  EXPECT_EQ(closeFile(-1), EBADF);
+
+  EXPECT_FALSE(errorText(ENOENT).empty());
+  EXPECT_NE(errorText(ENOENT), errorText(EACCES));
+}
+
+TEST(TerminalTest, TellsTerminalsFromOtherFiles) {
+  const OpenResult null = openForReading("/dev/null");
+  ASSERT_GE(null.fd, 0) << errorText(null.error);
+  EXPECT_FALSE(isTerminal(null.fd));
+  EXPECT_EQ(closeFile(null.fd), 0);
+  EXPECT_FALSE(isTerminal(-1));
+
+  const int pty = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (pty < 0) {
+    GTEST_SKIP() << "no pseudo-terminals: " << errorText(errno);
+  }
+  EXPECT_TRUE(isTerminal(pty));
+  EXPECT_EQ(closeFile(pty), 0);
+}
+
+}  // namespace
+}  // namespace vorelta

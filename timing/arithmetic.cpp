@@ -1,0 +1,103 @@
+#include "timing/arithmetic.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "timing/output_stream.h"
+
+namespace vorelta {
+namespace {
+
+constexpr float kKiloPerMega = 1000.0f;
+
+// Doubles from here on round to an infinity in single precision: halfway
+// between the largest finite single, (2 - 2^-23) * 2^127, and 2^128.
+constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
+
+// The one rounding to single precision, to nearest with ties to even.
+// Preconditions: `value` is finite.
+float roundToSingle(double value) {
+  if (std::fabs(value) >= kSingleOverflowThreshold) {
+    stopOnFloatingPointFailure(kOverflow);
+  }
+  return static_cast<float>(value);
+}
+
+// Preconditions: both operands finite.
+float singleProduct(float a, float b) {
+  // Two 24-bit significands give at most 48 bits: the double is exact.
+  double exact = static_cast<double>(a) * static_cast<double>(b);
+  return roundToSingle(exact);
+}
+
+// Preconditions: both operands finite.
+float singleQuotient(float dividend, float divisor) {
+  if (divisor == 0) {
+    stopOnFloatingPointFailure(dividend == 0 ? kDomain : kDivideByZero);
+  }
+  // Rounded to 53 bits first; with 53 >= 2 * 24 + 2 the second rounding
+  // still gives the correctly rounded single quotient.
+  double quotient = static_cast<double>(dividend) / divisor;
+  return roundToSingle(quotient);
+}
+
+int64_t horizontalCount(float timeUs, float pixelClockMHz) {
+  return roundHalfUp(singleProduct(timeUs, pixelClockMHz));
+}
+
+int64_t verticalCount(float timeUs, float linePeriodUs) {
+  return roundHalfUp(singleQuotient(timeUs, linePeriodUs));
+}
+
+}  // namespace
+
+int64_t roundHalfUp(float x) {
+  float whole = std::floor(x);
+  if (whole >= 0x1p63f || whole < -0x1p63f) {
+    stopOnFloatingPointFailure(kDomain);
+  }
+  int64_t count = static_cast<int64_t>(whole);
+  // A fractional x lies below 2^23 in magnitude, so whole + 0.5 is exact in
+  // double and this is the exact test x - whole >= 0.5.
+  if (x != whole && static_cast<double>(x) >= static_cast<double>(whole) + 0.5) {
+    ++count;
+  }
+  return count;
+}
+
+void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode) {
+  mode.header = timing.header;
+  mode.hSyncPolarity = timing.hSyncPolarity;
+  mode.vSyncPolarity = timing.vSyncPolarity;
+  mode.interlace = timing.interlace;
+  const float clock = timing.pixelClockMHz;
+  mode.hBackPorch = horizontalCount(timing.hBackPorchUs, clock);
+  mode.hSync = horizontalCount(timing.hSyncUs, clock);
+  mode.hFrontPorch = horizontalCount(timing.hFrontPorchUs, clock);
+  mode.hDisp = horizontalCount(timing.hDisplayUs, clock);
+  mode.pixelClockKHz = horizontalCount(clock, kKiloPerMega);
+}
+
+void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode) {
+  const float line = timing.linePeriodUs;
+  mode.vBackPorch = verticalCount(timing.vBackPorchUs, line);
+  mode.vSync = verticalCount(timing.vSyncUs, line);
+  mode.vFrontPorch = verticalCount(timing.vFrontPorchUs, line);
+  mode.vDisp = verticalCount(timing.vDisplayUs, line);
+}
+
+void computeModeRecord(const TimingRecord& timing, ModeRecord& mode) {
+  computeHorizontalCounts(timing, mode);
+  computeVerticalCounts(timing, mode);
+}
+
+void stopOnFloatingPointFailure(const char* name) {
+  // Standard error flushes standard output before its first write, so a
+  // complete earlier record is not lost with the process.
+  standardError().write(std::string("Floating point error: ") + name + ".\n");
+  standardError().write("Abnormal program termination\n");
+  std::_Exit(kExitFloatingPointStop);
+}
+
+}  // namespace vorelta

@@ -1,0 +1,47 @@
+#ifndef VORELTA_TIMING_ARITHMETIC_H_
+#define VORELTA_TIMING_ARITHMETIC_H_
+
+#include <cstdint>
+
+#include "timing/records.h"
+
+namespace vorelta {
+
+/// The exit status of a run stopped by a floating-point failure.
+inline constexpr int kExitFloatingPointStop = 3;
+
+/// The names of the floating-point failures, as the stop message gives them.
+inline constexpr const char* kDomain = "Domain";
+inline constexpr const char* kDivideByZero = "Divide by 0";
+inline constexpr const char* kOverflow = "Overflow";
+
+/// Fills `mode` from `timing`: copies the header, both polarity codes and the
+/// interlace value, then forms hBackPorch, hSync, hFrontPorch, hDisp and
+/// pixelClockKHz, in this order. Each count is a time times the pixel clock
+/// in MHz (the clock times 1000), rounded once to single precision and then
+/// by roundHalfUp. A failure stops the run.
+void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode);
+
+/// Forms vBackPorch, vSync, vFrontPorch and vDisp, in this order: each a
+/// time divided by the line period, rounded once to single precision and
+/// then by roundHalfUp. A failure stops the run.
+void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode);
+
+/// Both stages, one after the other.
+void computeModeRecord(const TimingRecord& timing, ModeRecord& mode);
+
+/// The nearest integer, halves going up (toward positive infinity):
+///   roundHalfUp(2.5f) -> 3, roundHalfUp(-2.5f) -> -2,
+///   roundHalfUp(0.49999997f) -> 0.
+/// Stops the run with "Domain" when x lies outside the signed 64-bit range.
+/// Preconditions: x is finite.
+int64_t roundHalfUp(float x);
+
+/// Hands on what standard output holds, writes "Floating point error:
+/// <name>." and "Abnormal program termination" to standard error and ends
+/// the process with kExitFloatingPointStop.
+[[noreturn]] void stopOnFloatingPointFailure(const char* name);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_TIMING_ARITHMETIC_H_

@@ -1,0 +1,37 @@
+#ifndef VORELTA_DRIVER_DRIVER_H_
+#define VORELTA_DRIVER_DRIVER_H_
+
+#include <optional>
+
+#include "platform/directory_search.h"
+#include "timing/input_stream.h"
+#include "timing/output_stream.h"
+#include "timing/records.h"
+
+namespace vorelta {
+
+/// Exit statuses of a run that is not stopped by the arithmetic.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // no input file named, or an I/O error
+
+/// The whole run: banner, choice of the input file, its records converted to
+/// standard output. `firstArgument` is null when there is none. Returns the
+/// exit status.
+int runProgram(const char* firstArgument);
+
+/// The file to convert: the first argument if it names one, else the first
+/// word typed at the prompt that does. Empty when standard input ends first.
+std::optional<FoundFile> chooseInputFile(const char* firstArgument);
+
+/// Converts every record of `in` onto `out`: skips lines up to one that
+/// begins with "[", converts that record, and goes on until the stream is no
+/// longer good or the line after a record begins with "n" or "q".
+void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out);
+
+/// Reads the record at the "[" that `in` stands at into `record`, converts
+/// it and writes it to `out`, whatever the reading met.
+void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_DRIVER_DRIVER_H_

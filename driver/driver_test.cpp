@@ -1,0 +1,96 @@
+#include "driver/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorelta {
+namespace {
+
+// A record whose output is easy to recognise: its header names it, and its
+// pixel clock in kHz is `clock` * 1000.
+std::string record(const std::string& header, int clock = 25) {
+  std::string text = header + "\n=" + std::to_string(clock) + "\n==\n=1\n";
+  for (int i = 5; i <= 18; ++i) text += (i == 10 || i == 17) ? "=-\n" : "=1\n";
+  return text;
+}
+
+// The headers of the records written when `text` is walked.
+std::vector<std::string> convertedHeaders(const std::string& text) {
+  std::string written;
+  OutputStream out(
+      [&written](std::string_view bytes) {
+        written.append(bytes);
+        return 0;
+      },
+      OutputStream::Mode::kHeld);
+  InputStream in = InputStream::fromText(text);
+  TimingRecord timing;
+  walkRecords(in, timing, out);
+  out.flush();
+  std::vector<std::string> headers;
+  for (size_t at = 0; at < written.size();) {
+    size_t end = written.find("\r\n", at);
+    std::string line = written.substr(at, end - at);
+    if (line.rfind("[", 0) == 0) headers.push_back(line);
+    at = end + 2;
+  }
+  return headers;
+}
+
+using Headers = std::vector<std::string>;
+
+TEST(DriverTest, WalkFindsRecordsAtLineStartsOnly) {
+  EXPECT_EQ(convertedHeaders("no records\n x [not one\n"), Headers{});
+  EXPECT_EQ(convertedHeaders(""), Headers{});
+  EXPECT_EQ(convertedHeaders("intro\n" + record("[a]") + "\ntext\n" +
+                             record("[b]")),
+            (Headers{"[a]", "[b]"}));
+  // A header right after the last value line of the record before.
+  EXPECT_EQ(convertedHeaders(record("[a]") + record("[b]")),
+            (Headers{"[a]", "[b]"}));
+}
+
+TEST(DriverTest, WalkStopsOnLowerCaseNOrQAfterARecord) {
+  struct Case {
+    std::string between;
+    Headers headers;
+  };
+  const Case cases[] = {
+      {"q\n", {"[a]"}},
+      {"n\n", {"[a]"}},
+      {"Q\n", {"[a]", "[b]"}},
+      {"N\n", {"[a]", "[b]"}},
+      {"\nq\n", {"[a]", "[b]"}},  // only the line right after a record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between);
+    EXPECT_EQ(convertedHeaders(record("[a]") + c.between + record("[b]")),
+              c.headers);
+  }
+  // Before any record, a "q" line is skipped like any other.
+  EXPECT_EQ(convertedHeaders("q\n" + record("[a]")), Headers{"[a]"});
+}
+
+TEST(DriverTest, LongLinesAreTestedEvery255Characters) {
+  // The 256th character of a long line begins a record; the 100th does not.
+  std::string line = std::string(255, '.') + record("[mid]");
+  EXPECT_EQ(convertedHeaders(line), Headers{"[mid]"});
+  EXPECT_EQ(convertedHeaders(std::string(99, '.') + record("[mid]")),
+            Headers{});
+}
+
+TEST(DriverTest, RecordReadInPartIsConvertedThenTheWalkEnds) {
+  // The pixel clock is a word: the record is still written, and the walk
+  // ends before the next one.
+  std::string bad = "[bad]\n=fast\n";
+  EXPECT_EQ(convertedHeaders(record("[a]") + bad + record("[b]")),
+            (Headers{"[a]", "[bad]"}));
+  // A file that ends inside its last record.
+  EXPECT_EQ(convertedHeaders(record("[a]") + "[cut]\n=25\n"),
+            (Headers{"[a]", "[cut]"}));
+}
+
+}  // namespace
+}  // namespace vorelta

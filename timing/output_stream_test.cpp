@@ -1,0 +1,85 @@
+#include "timing/output_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace vorelta {
+namespace {
+
+// Records every hand-on, and fails from a given one on.
+struct RecordingSink {
+  std::vector<std::string> writes;
+  size_t failFrom = SIZE_MAX;
+
+  HandOn handOn() {
+    return [this](std::string_view text) {
+      if (writes.size() >= failFrom) return ENOSPC;
+      writes.emplace_back(text);
+      return 0;
+    };
+  }
+};
+
+using Writes = std::vector<std::string>;
+
+TEST(OutputStreamTest, ImmediateHandsOnEveryWrite) {
+  RecordingSink sink;
+  OutputStream out(sink.handOn(), OutputStream::Mode::kImmediate);
+  out.write("H_DISP     = ");
+  out.write("640");
+  out.writeLineEnd();
+  EXPECT_EQ(sink.writes, (Writes{"H_DISP     = ", "640", "\r\n"}));
+}
+
+TEST(OutputStreamTest, HeldTextGoesOutAtFlushOnly) {
+  RecordingSink sink;
+  OutputStream out(sink.handOn(), OutputStream::Mode::kHeld);
+  out.write("a");
+  out.write("b");
+  EXPECT_TRUE(sink.writes.empty());
+  out.flush();
+  out.flush();  // nothing held: no empty write
+  EXPECT_EQ(sink.writes, (Writes{"ab"}));
+}
+
+TEST(OutputStreamTest, FullBufferIsHandedOnBeforeItOverflows) {
+  RecordingSink sink;
+  OutputStream out(sink.handOn(), OutputStream::Mode::kHeld);
+  const std::string piece(300, 'x');
+  out.write(piece);
+  out.write(piece);  // does not fit beside the first
+  out.write(std::string(600, 'y'));  // larger than the buffer
+  out.flush();
+  EXPECT_EQ(sink.writes, (Writes{piece, piece, std::string(600, 'y')}));
+}
+
+TEST(OutputStreamTest, FlushFirstKeepsTheOrderOfTwoStreams) {
+  RecordingSink sink;
+  OutputStream records(sink.handOn(), OutputStream::Mode::kHeld);
+  OutputStream dialogue(sink.handOn(), OutputStream::Mode::kImmediate,
+                        &records);
+  records.write("record\r\n");
+  dialogue.write("message\n");
+  EXPECT_EQ(sink.writes, (Writes{"record\r\n", "message\n"}));
+}
+
+TEST(OutputStreamTest, FirstFailureIsKeptAndLaterTextDropped) {
+  RecordingSink sink;
+  sink.failFrom = 1;
+  OutputStream out(sink.handOn(), OutputStream::Mode::kHeld);
+  out.write("one");
+  out.flush();
+  out.write("two");
+  out.flush();
+  sink.failFrom = SIZE_MAX;  // the disk has room again: nothing more goes
+  out.write("three");
+  out.flush();
+  EXPECT_EQ(sink.writes, (Writes{"one"}));
+  EXPECT_EQ(out.firstError(), ENOSPC);
+}
+
+}  // namespace
+}  // namespace vorelta

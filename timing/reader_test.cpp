@@ -1,0 +1,458 @@
+#include "timing/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace vorelta {
+namespace {
+
+uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
+
+std::string hex(float f) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%a", static_cast<double>(f));
+  return text;
+}
+
+// The flags of a stream, as one short text: "" when good, else some of
+// "E" (end of input) and "F" (read failed).
+std::string flagsOf(const InputStream& in) {
+  std::string flags;
+  if (in.endOfInput()) flags += 'E';
+  if (in.readFailed()) flags += 'F';
+  return flags;
+}
+
+// What a stream still delivers.
+std::string restOf(InputStream& in) {
+  std::string rest;
+  for (int c; (c = in.get()) != InputStream::kEnd;) {
+    rest.push_back(static_cast<char>(c));
+  }
+  return rest;
+}
+
+constexpr float kOld = 42.0f;  // a field's value before a read
+
+struct RealCase {
+  const char* text;
+  float value;        // the field after the read
+  const char* flags;  // see flagsOf
+  const char* rest;   // what the read left unread
+};
+
+TEST(ReaderTest, ReadRealSyntaxAndValues) {
+  const RealCase cases[] = {
+      {"5", 5.0f, "", ""},  // the end of the input ending a number is fine
+      {"5.", 5.0f, "", ""},
+      {".5", 0.5f, "", ""},
+      {"+5", 5.0f, "", ""},
+      {"-0.5", -0.5f, "", ""},
+      {"1E-3", 0x1.0624dep-10f, "", ""},
+      {"1e3 ", 1000.0f, "", " "},
+      {"1E+3", 1000.0f, "", ""},
+      {"5.e3", 5000.0f, "", ""},
+      {"  \t\n\v\f\r 7\n", 7.0f, "", "\n"},  // a value on the next line
+      {"0x1F", 0.0f, "", "x1F"},
+      {"3,5", 3.0f, "", ",5"},
+      {"25.175MHz", 0x1.92ccccp+4f, "", "MHz"},
+      {"5..5", 5.0f, "", ".5"},
+      {"1e39", FLT_MAX, "", ""},    // limited, not infinite
+      {"-1e39", -FLT_MAX, "", ""},
+      {"3.4028235e38", FLT_MAX, "", ""},
+      {"3.40282357e38", FLT_MAX, "", ""},  // just above the largest single
+      {"1e-50", 0.0f, "", ""},
+      {"-1e-50", -0.0f, "", ""},
+      {"0e999", 0.0f, "", ""},
+      {"0e-99999999999999999999999", 0.0f, "", ""},
+      {"1e99999999999999999999999", FLT_MAX, "", ""},
+      {"1e-99999999999999999999999", 0.0f, "", ""},
+      {"-0", -0.0f, "", ""},
+      {"1.4e-45", 0x1p-149f, "", ""},  // the smallest subnormal
+      {"0.7e-45", 0.0f, "", ""},      // just below half of it
+      {"0.71e-45", 0x1p-149f, "", ""},
+      {"1.1754942e-38", 0x1.fffffcp-127f, "", ""},
+      {"1.5e ", kOld, "F", " "},       // the letter stays consumed
+      {"2e+ ", kOld, "F", " "},
+      {"2e", kOld, "EF", ""},
+      {"+", kOld, "EF", ""},
+      {"-x", kOld, "F", "x"},
+      {".", kOld, "EF", ""},
+      {".e5", kOld, "F", "e5"},
+      {"word", kOld, "F", "word"},
+      {"", kOld, "EF", ""},
+      {"   \n ", kOld, "EF", ""},
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    InputStream in = InputStream::fromText(c.text);
+    float field = kOld;
+    readReal(in, field);
+    EXPECT_EQ(bitsOf(field), bitsOf(c.value))
+        << hex(field) << " != " << hex(c.value);
+    EXPECT_EQ(flagsOf(in), c.flags);
+    EXPECT_EQ(restOf(in), c.rest);
+  }
+}
+
+TEST(ReaderTest, LimitingSetsRangeError) {
+  struct Case {
+    const char* text;
+    bool rangeError;
+  };
+  const Case cases[] = {{"1e39", true},  {"-1e39", true}, {"1e-50", true},
+                        {"1e-5000", true}, {"0e999", false}, {"1", false},
+                        {"1e-45", false}};  // a subnormal is no range error
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    InputStream in = InputStream::fromText(c.text);
+    float field = 0;
+    errno = 0;
+    readReal(in, field);
+    EXPECT_EQ(errno == ERANGE, c.rangeError);
+    EXPECT_TRUE(in.good());  // limiting sets no flag of the stream
+  }
+}
+
+TEST(ReaderTest, NumbersWithThousandsOfDigitsAreLimited) {
+  const std::string nines(6000, '9');
+  const std::string zeros(6000, '0');
+  struct Case {
+    std::string text;
+    float value;
+  };
+  const Case cases[] = {
+      {nines, FLT_MAX},
+      {"-" + nines + ".5", -FLT_MAX},
+      {"0." + zeros + "1", 0.0f},
+      {zeros + "12.5", 12.5f},  // leading zeros keep the integer at zero
+      {"12.5" + zeros, 12.5f},  // the integer overflows: limited, no stop
+      {"0." + zeros + "1e6001", 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
+    InputStream in = InputStream::fromText(c.text);
+    float field = kOld;
+    readReal(in, field);
+    if (c.text.rfind("12.5", 0) == 0) {
+      // The digits' integer exceeds the extended range before the exponent
+      // could bring it back: the value is limited as too large.
+      EXPECT_EQ(bitsOf(field), bitsOf(FLT_MAX)) << hex(field);
+    } else {
+      EXPECT_EQ(bitsOf(field), bitsOf(c.value)) << hex(field);
+    }
+    EXPECT_TRUE(in.good());
+  }
+}
+
+// Up to 19 digits and a decimal exponent from -27 to 27, the digits' integer
+// and the power of ten are exact, so the value is the correctly rounded one.
+TEST(ReaderTest, ShortNumbersAreCorrectlyRounded) {
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 50000; ++i) {
+    int digits = 1 + static_cast<int>(random() % 19);
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) {
+      mantissa.push_back(static_cast<char>('0' + random() % 10));
+    }
+    int exponent = static_cast<int>(random() % 55) - 27;
+    std::string text = mantissa + "e" + std::to_string(exponent);
+    SCOPED_TRACE(text);
+    InputStream in = InputStream::fromText(text);
+    float field = kOld;
+    readReal(in, field);
+    float expected = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(expected)) expected = std::copysign(FLT_MAX, expected);
+    ASSERT_EQ(bitsOf(field), bitsOf(expected))
+        << hex(field) << " != " << hex(expected);
+  }
+}
+
+TEST(ReaderTest, ReadTextLimits) {
+  const std::string x79(79, 'x');
+  struct Case {
+    std::string text;
+    std::string stored;
+    const char* flags;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"[a\tb]\nrest", "[a\tb]", "", "\nrest"},
+      {"[\r\n", "[", "", "\n"},
+      {"\n", "", "", "\n"},
+      {"[" + x79 + "\n", "[" + x79.substr(1), "", "x\n"},  // 80: one stays
+      {x79 + "\n", x79, "", "\n"},
+      {x79, x79, "", ""},  // the 80th is not examined: no end met
+      {"[end", "[end", "E", ""},
+      {"", "", "EF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    InputStream in = InputStream::fromText(c.text);
+    HeaderText text;
+    text.fill('#');
+    readText(in, text);
+    EXPECT_EQ(std::string(text.data()), c.stored);
+    EXPECT_EQ(flagsOf(in), c.flags);
+    EXPECT_EQ(restOf(in), c.rest);
+  }
+}
+
+TEST(ReaderTest, SkipThroughStopsAtDelimiterLimitOrEnd) {
+  const std::string x254(254, 'x');
+  struct Case {
+    std::string text;
+    char delimiter;
+    const char* flags;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"abc=def", '=', "", "def"},
+      {"a\nb=", '=', "", ""},          // line ends do not stop it
+      {"a\nb=", '\n', "", "b="},
+      {x254 + "=next", '=', "", "next"},  // the 255th is the delimiter
+      {x254 + "x=next", '=', "", "=next"},  // 255 taken: the "=" stays
+      {"abc", '=', "E", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    InputStream in = InputStream::fromText(c.text);
+    skipThrough(in, c.delimiter);
+    EXPECT_EQ(flagsOf(in), c.flags);
+    EXPECT_EQ(restOf(in), c.rest);
+  }
+}
+
+TEST(ReaderTest, TakeCharAndReadNonBlankChar) {
+  InputStream in = InputStream::fromText(" \n\t+x");
+  char field = 'o';
+  readNonBlankChar(in, field);
+  EXPECT_EQ(field, '+');
+  takeChar(in);
+  EXPECT_EQ(flagsOf(in), "");
+  takeChar(in);
+  EXPECT_EQ(flagsOf(in), "E");
+
+  InputStream blank = InputStream::fromText("  \n");
+  readNonBlankChar(blank, field);
+  EXPECT_EQ(field, '+');
+  EXPECT_EQ(flagsOf(blank), "EF");
+}
+
+TEST(ReaderTest, OperationsDoNothingOnAStreamThatIsNotGood) {
+  InputStream in = InputStream::fromText("x");
+  float real = kOld;
+  readReal(in, real);  // fails on the word
+  ASSERT_EQ(flagsOf(in), "F");
+  char c = 'o';
+  readNonBlankChar(in, c);
+  skipThrough(in, '=');
+  takeChar(in);
+  readReal(in, real);
+  EXPECT_EQ(c, 'o');
+  EXPECT_EQ(real, kOld);
+  EXPECT_EQ(flagsOf(in), "F");  // no end-of-input flag added
+  EXPECT_EQ(restOf(in), "x");   // nothing consumed
+}
+
+// A record as a monitor manual lays it out: eighteen labelled lines.
+std::string recordText(const std::string& header, const char* pixelClock,
+                       const char* hPolarity, const char* vPolarity,
+                       const char* interlace) {
+  return header + "\n" +
+         "Pixel clock  = " + pixelClock + "\n"
+         "H frequency  = 31.469\n"
+         "V frequency  = 59.94\n"
+         "Line period  = 31.778\n"
+         "H display    = 25.422\n"
+         "H blanking   = 6.356\n"
+         "H fporch     = 0.636\n"
+         "H sync       = 3.813\n"
+         "H bporch     = 1.907\n"
+         "H polarity   = " + hPolarity + "\n"
+         "V total      = 525\n"
+         "V display    = 15253.4\n"
+         "V blanking   = 1430\n"
+         "V fporch     = 317.78\n"
+         "V sync       = 63.556\n"
+         "V bporch     = 1048.67\n"
+         "V polarity   = " + vPolarity + "\n"
+         "Interlace    = " + interlace + "\n";
+}
+
+std::string vgaRecord() { return recordText("[640x480]", "25.175", "-", "+", "0"); }
+
+void expectVgaValues(const TimingRecord& r) {
+  EXPECT_EQ(r.pixelClockMHz, 25.175f);
+  EXPECT_EQ(r.linePeriodUs, 31.778f);
+  EXPECT_EQ(r.hDisplayUs, 25.422f);
+  EXPECT_EQ(r.hFrontPorchUs, 0.636f);
+  EXPECT_EQ(r.hSyncUs, 3.813f);
+  EXPECT_EQ(r.hBackPorchUs, 1.907f);
+  EXPECT_EQ(r.vDisplayUs, 15253.4f);
+  EXPECT_EQ(r.vFrontPorchUs, 317.78f);
+  EXPECT_EQ(r.vSyncUs, 63.556f);
+  EXPECT_EQ(r.vBackPorchUs, 1048.67f);
+  EXPECT_EQ(r.interlace, 0.0f);
+}
+
+TEST(ReaderTest, ReadsEveryValueOfARecord) {
+  InputStream in = InputStream::fromText(vgaRecord() + "next");
+  TimingRecord record;
+  readTimingRecord(in, record);
+  EXPECT_STREQ(record.header.data(), "[640x480]");
+  expectVgaValues(record);
+  EXPECT_EQ(bitsOf(record.hSyncPolarity), kPolarityMinusBits);
+  EXPECT_EQ(bitsOf(record.vSyncPolarity), kPolarityPlusBits);
+  EXPECT_EQ(record.polarityChar, '+');
+  EXPECT_EQ(flagsOf(in), "");
+  EXPECT_EQ(restOf(in), "next");  // at the line after the interlace value
+}
+
+TEST(ReaderTest, LayoutDoesNotMatterOnlyTheEqualsSigns) {
+  std::string crlf;
+  for (char c : vgaRecord()) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const std::string compact =
+      "[640x480]\n=25.175==\n=31.778 =25.422 = = 0.636 =3.813=1.907=\n-"
+      "= =\n\n15253.4= =317.78 =63.556 =1048.67=+\n=0\n";
+  for (const std::string& text : {crlf, compact}) {
+    InputStream in = InputStream::fromText(text);
+    TimingRecord record;
+    readTimingRecord(in, record);
+    EXPECT_STREQ(record.header.data(), "[640x480]");
+    expectVgaValues(record);
+    EXPECT_EQ(flagsOf(in), "");
+  }
+}
+
+TEST(ReaderTest, LongHeaderLines) {
+  const std::string x78(78, 'x');
+  // 79 characters: all stored, the line feed taken.
+  InputStream in79 = InputStream::fromText(vgaRecord().replace(0, 9, "[" + x78));
+  TimingRecord record;
+  readTimingRecord(in79, record);
+  EXPECT_EQ(std::string(record.header.data()), "[" + x78);
+  expectVgaValues(record);
+
+  // 100 characters with an "=" at 90: it counts as the first "=", so every
+  // value shifts one place.
+  std::string header = "[" + x78 + std::string(10, 'y') + "=0.5" +
+                       std::string(7, 'z');
+  ASSERT_EQ(header.size(), 100u);
+  InputStream in100 = InputStream::fromText(vgaRecord().replace(0, 9, header));
+  TimingRecord shifted;
+  readTimingRecord(in100, shifted);
+  EXPECT_EQ(std::string(shifted.header.data()), "[" + x78);
+  EXPECT_EQ(shifted.pixelClockMHz, 0.5f);
+  EXPECT_EQ(shifted.linePeriodUs, 59.94f);  // the vertical frequency
+  EXPECT_EQ(shifted.hDisplayUs, 31.778f);   // the line period
+  EXPECT_EQ(flagsOf(in100), "F");  // "+" where the interlace value was
+
+  // An "=" as the 80th character is taken unexamined.
+  header = "[" + x78 + "=";
+  InputStream in80 = InputStream::fromText(vgaRecord().replace(0, 9, header));
+  TimingRecord exact;
+  readTimingRecord(in80, exact);
+  expectVgaValues(exact);
+}
+
+TEST(ReaderTest, FailedReadKeepsOldValuesAndSharesThePolarityCell) {
+  InputStream in = InputStream::fromText(
+      vgaRecord() + recordText("[second]", "fast", "+", "-", "1"));
+  TimingRecord record;
+  readTimingRecord(in, record);
+  ASSERT_EQ(flagsOf(in), "");
+  readTimingRecord(in, record);
+  EXPECT_STREQ(record.header.data(), "[second]");
+  expectVgaValues(record);  // every real kept from the record before
+  EXPECT_EQ(flagsOf(in), "F");
+  // Both codes come from the polarity character read last: the first
+  // record's vertical "+".
+  EXPECT_EQ(bitsOf(record.hSyncPolarity), kPolarityPlusBits);
+  EXPECT_EQ(bitsOf(record.vSyncPolarity), kPolarityPlusBits);
+}
+
+TEST(ReaderTest, InputEndingInsideARecord) {
+  struct Case {
+    std::string text;
+    const char* flags;
+    uint32_t hCode;
+    uint32_t vCode;
+  };
+  const std::string full = vgaRecord();
+  const Case cases[] = {
+      // Ends after the header: the end-of-input flag alone, and both codes
+      // come from the NUL polarity character of a new record.
+      {"[640x480]\n", "E", kPolarityOtherBits, kPolarityOtherBits},
+      {"[640x480]", "E", kPolarityOtherBits, kPolarityOtherBits},
+      // Ends after the horizontal polarity, in the skip to the next "=":
+      // the vertical code repeats the horizontal one.
+      {full.substr(0, full.find("V total")), "E", kPolarityMinusBits,
+       kPolarityMinusBits},
+      // The interlace value is the file's last byte: all read.
+      {full.substr(0, full.size() - 1), "E", kPolarityMinusBits,
+       kPolarityPlusBits},
+      // A Ctrl-Z ends the input wherever it stands.
+      {full.substr(0, full.find("V total")) + "\x1A" + full, "E",
+       kPolarityMinusBits, kPolarityMinusBits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(c.text.size() > 20 ? c.text.size() - 20 : 0));
+    InputStream in = InputStream::fromText(c.text);
+    TimingRecord record;
+    readTimingRecord(in, record);
+    EXPECT_STREQ(record.header.data(), "[640x480]");
+    EXPECT_EQ(flagsOf(in), c.flags);
+    EXPECT_EQ(bitsOf(record.hSyncPolarity), c.hCode);
+    EXPECT_EQ(bitsOf(record.vSyncPolarity), c.vCode);
+  }
+}
+
+TEST(ReaderTest, PolarityCharacters) {
+  struct Case {
+    const char* polarity;
+    uint32_t bits;
+  };
+  const Case cases[] = {{"+", kPolarityPlusBits}, {"-", kPolarityMinusBits},
+                        {"1", kPolarityOtherBits}, {"0", kPolarityOtherBits},
+                        {"p", kPolarityOtherBits},
+                        {"(+)", kPolarityOtherBits}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.polarity);
+    InputStream in =
+        InputStream::fromText(recordText("[p]", "25", c.polarity, "+", "0"));
+    TimingRecord record;
+    readTimingRecord(in, record);
+    EXPECT_EQ(bitsOf(record.hSyncPolarity), c.bits);
+    EXPECT_EQ(record.interlace, 0.0f);
+    EXPECT_EQ(flagsOf(in), "");
+  }
+}
+
+TEST(ReaderTest, LongGapBeforeAnEqualsSign) {
+  // 255 characters without an "=" after the line period: the skip stops
+  // there and the horizontal display time is read from what stands next.
+  std::string text = "[gap]\n=25 = = =31.778\n" + std::string(254, ' ') +
+                     "7.5 = =0.5\n";
+  InputStream in = InputStream::fromText(text);
+  TimingRecord record;
+  readTimingRecord(in, record);
+  EXPECT_EQ(record.linePeriodUs, 31.778f);
+  EXPECT_EQ(record.hDisplayUs, 7.5f);
+  EXPECT_EQ(record.hFrontPorchUs, 0.5f);  // after "=" no. 7, two further on
+  EXPECT_EQ(flagsOf(in), "E");
+}
+
+}  // namespace
+}  // namespace vorelta

@@ -1,6 +1,7 @@
 #include "timing/extended_real.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <compare>
@@ -466,7 +467,9 @@ uint64_t ExtendedReal::truncatedToUint64() const {
   return significand_ >> -exponent_;
 }
 
-ExtendedReal powerOfTen(uint64_t magnitude) {
+namespace {
+
+ExtendedReal squareAndMultiplyPowerOfTen(uint64_t magnitude) {
   ExtendedReal result = ExtendedReal::fromUint64(1);
   ExtendedReal power = ExtendedReal::fromUint64(10);
   uint64_t count = magnitude;
@@ -480,6 +483,23 @@ ExtendedReal powerOfTen(uint64_t magnitude) {
     }
   }
   return result;
+}
+
+// The powers that ordinary numbers need, formed once by the same loop.
+constexpr uint64_t kCachedPowers = 32;
+
+}  // namespace
+
+ExtendedReal powerOfTen(uint64_t magnitude) {
+  static const auto cached = [] {
+    std::array<ExtendedReal, kCachedPowers> powers;
+    for (uint64_t k = 0; k < kCachedPowers; ++k) {
+      powers[k] = squareAndMultiplyPowerOfTen(k);
+    }
+    return powers;
+  }();
+  if (magnitude < kCachedPowers) return cached[magnitude];
+  return squareAndMultiplyPowerOfTen(magnitude);
 }
 
 }  // namespace vorelta

@@ -43,7 +43,8 @@ void BM_WalkRecords(benchmark::State& state) {
 BENCHMARK(BM_WalkRecords)->Arg(1000);
 
 void BM_ReadReal(benchmark::State& state) {
-  const std::string text = "1048.67 25.175 0.000123456789 12345678901234567890123";
+  const std::string text =
+      "1048.67 25.175 0.000123456789 12345678901234567890123";
   for (auto _ : state) {
     InputStream in = InputStream::fromText(text);
     float value = 0;

@@ -65,8 +65,8 @@ class WordReader {
   bool refill() {
     if (ended_) return false;
     standardOutput().flush();  // before every read of standard input
-    ReadResult result = readSome(kStandardInput, buffer_.data(),
-                                 buffer_.size());
+    ReadResult result =
+        readSome(kStandardInput, buffer_.data(), buffer_.size());
     position_ = 0;
     limit_ = result.count;
     ended_ = result.count == 0;
@@ -95,8 +95,7 @@ std::optional<FoundFile> findTypedFile(const std::string& word) {
 void writeNoSuchFile(const std::string& word) {
   say(std::string("\n\a") + kBrightCyan + "ERROR:  '" + kBrightWhite);
   say(word);
-  say(std::string(kBrightCyan) + "'  does not exist!" + kBrightYellow +
-      "\n\n");
+  say(std::string(kBrightCyan) + "'  does not exist!" + kBrightYellow + "\n\n");
 }
 
 std::optional<FoundFile> promptForInputFile() {

@@ -44,9 +44,9 @@ using Headers = std::vector<std::string>;
 TEST(DriverTest, WalkFindsRecordsAtLineStartsOnly) {
   EXPECT_EQ(convertedHeaders("no records\n x [not one\n"), Headers{});
   EXPECT_EQ(convertedHeaders(""), Headers{});
-  EXPECT_EQ(convertedHeaders("intro\n" + record("[a]") + "\ntext\n" +
-                             record("[b]")),
-            (Headers{"[a]", "[b]"}));
+  EXPECT_EQ(
+      convertedHeaders("intro\n" + record("[a]") + "\ntext\n" + record("[b]")),
+      (Headers{"[a]", "[b]"}));
   // A header right after the last value line of the record before.
   EXPECT_EQ(convertedHeaders(record("[a]") + record("[b]")),
             (Headers{"[a]", "[b]"}));
@@ -58,10 +58,8 @@ TEST(DriverTest, WalkStopsOnLowerCaseNOrQAfterARecord) {
     Headers headers;
   };
   const Case cases[] = {
-      {"q\n", {"[a]"}},
-      {"n\n", {"[a]"}},
-      {"Q\n", {"[a]", "[b]"}},
-      {"N\n", {"[a]", "[b]"}},
+      {"q\n", {"[a]"}},          {"n\n", {"[a]"}},
+      {"Q\n", {"[a]", "[b]"}},   {"N\n", {"[a]", "[b]"}},
       {"\nq\n", {"[a]", "[b]"}},  // only the line right after a record
   };
   for (const Case& c : cases) {

@@ -60,7 +60,8 @@ int64_t roundHalfUp(float x) {
   int64_t count = static_cast<int64_t>(whole);
   // A fractional x lies below 2^23 in magnitude, so whole + 0.5 is exact in
   // double and this is the exact test x - whole >= 0.5.
-  if (x != whole && static_cast<double>(x) >= static_cast<double>(whole) + 0.5) {
+  if (x != whole &&
+      static_cast<double>(x) >= static_cast<double>(whole) + 0.5) {
     ++count;
   }
   return count;

@@ -22,16 +22,23 @@ TEST(ArithmeticTest, RoundHalfUp) {
     int64_t count;
   };
   const Case cases[] = {
-      {2.5f, 3},   {1.5f, 2},   {-0.5f, 0},   {-1.5f, -1},  {-2.5f, -2},
-      {-2.7f, -3}, {-0.4f, 0},  {0.0f, 0},    {-0.0f, 0},
-      {0x1.fffffep-2f, 0},       // 0.49999997: x + 0.5 in single would give 1
-      {0x1.3ffffep+1f, 2},       // 2.4999998
-      {0x1p-149f, 0},            // subnormals
+      {2.5f, 3},
+      {1.5f, 2},
+      {-0.5f, 0},
+      {-1.5f, -1},
+      {-2.5f, -2},
+      {-2.7f, -3},
+      {-0.4f, 0},
+      {0.0f, 0},
+      {-0.0f, 0},
+      {0x1.fffffep-2f, 0},  // 0.49999997: x + 0.5 in single would give 1
+      {0x1.3ffffep+1f, 2},  // 2.4999998
+      {0x1p-149f, 0},       // subnormals
       {-0x1p-149f, 0},
       {8388607.5f, 8388608},
       {-8388607.5f, -8388607},
       {16777216.0f, 16777216},
-      {3e9f, 3000000000},           // beyond 32 bits: printed as it is
+      {3e9f, 3000000000},  // beyond 32 bits: printed as it is
       {-0x1p63f, INT64_MIN},
       {0x1.fffffep62f, 9223371487098961920},
   };
@@ -42,8 +49,9 @@ TEST(ArithmeticTest, RoundHalfUp) {
 }
 
 TEST(ArithmeticDeathTest, RoundHalfUpOutsideSixtyFourBits) {
-  EXPECT_EXIT(roundHalfUp(0x1p63f), testing::ExitedWithCode(3),
-              "Floating point error: Domain\\.\nAbnormal program termination\n");
+  EXPECT_EXIT(
+      roundHalfUp(0x1p63f), testing::ExitedWithCode(3),
+      "Floating point error: Domain\\.\nAbnormal program termination\n");
   EXPECT_EXIT(roundHalfUp(-0x1.000002p63f), testing::ExitedWithCode(3),
               "Domain");
   EXPECT_EXIT(roundHalfUp(FLT_MAX), testing::ExitedWithCode(3), "Domain");
@@ -159,8 +167,8 @@ TEST(ArithmeticDeathTest, FailuresStopWithTheEarliestName) {
          t.vDisplayUs = t.vFrontPorchUs = t.vSyncUs = 0.0f;
        },
        "Divide by 0"},
-      {"product too large",
-       [](TimingRecord& t) { t.hSyncUs = FLT_MAX; }, "Overflow"},
+      {"product too large", [](TimingRecord& t) { t.hSyncUs = FLT_MAX; },
+       "Overflow"},
       {"product just fits, count does not",
        [](TimingRecord& t) {
          t.pixelClockMHz = 1.0f;

@@ -66,7 +66,7 @@ class InputStream {
   std::vector<char> buffer_;
   size_t position_ = 0;
   size_t limit_ = 0;
-  int fd_ = -1;            // -1: nothing more to read
+  int fd_ = -1;              // -1: nothing more to read
   bool inputEnded_ = false;  // Ctrl-Z met, or the file has no more bytes
   int readError_ = 0;
   bool endOfInput_ = false;

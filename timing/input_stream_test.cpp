@@ -1,7 +1,7 @@
 #include "timing/input_stream.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,12 +27,16 @@ TEST(InputStreamTest, TextRules) {
     std::string expected;
   };
   const Case cases[] = {
-      {"a\r\nb\r\n", "a\nb\n"},              // CR LF reads as LF
-      {"a\rb\r\r", "ab"},                    // every CR vanishes
-      {"ab\x1A" "cd\x1A", "ab"},              // the first Ctrl-Z ends it
+      {"a\r\nb\r\n", "a\nb\n"},  // CR LF reads as LF
+      {"a\rb\r\r", "ab"},        // every CR vanishes
+      {"ab\x1A"
+       "cd\x1A",
+       "ab"},  // the first Ctrl-Z ends it
       {"\x1A", ""},
-      {"x\0y\x80\xFF"s, "x\0y\x80\xFF"s},    // NUL and high bytes stay
-      {"\r\x1A" "after", ""},
+      {"x\0y\x80\xFF"s, "x\0y\x80\xFF"s},  // NUL and high bytes stay
+      {"\r\x1A"
+       "after",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -41,7 +45,9 @@ TEST(InputStreamTest, TextRules) {
 }
 
 TEST(InputStreamTest, EndOfInputStaysEndedAfterCtrlZ) {
-  InputStream in = InputStream::fromText("a\x1A" "b");
+  InputStream in = InputStream::fromText(
+      "a\x1A"
+      "b");
   EXPECT_EQ(in.get(), 'a');
   EXPECT_EQ(in.peek(), InputStream::kEnd);
   EXPECT_EQ(in.get(), InputStream::kEnd);
@@ -57,7 +63,9 @@ TEST(InputStreamTest, ReadsAFileAcrossManyBlocks) {
     bytes += "line " + std::to_string(i) + "\r\n";
     expected += "line " + std::to_string(i) + "\n";
   }
-  bytes += "\x1A" "ignored";
+  bytes +=
+      "\x1A"
+      "ignored";
   char path[] = "/tmp/vorelta-input-XXXXXX";
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);

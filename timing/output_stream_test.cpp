@@ -50,7 +50,7 @@ TEST(OutputStreamTest, FullBufferIsHandedOnBeforeItOverflows) {
   OutputStream out(sink.handOn(), OutputStream::Mode::kHeld);
   const std::string piece(300, 'x');
   out.write(piece);
-  out.write(piece);  // does not fit beside the first
+  out.write(piece);                  // does not fit beside the first
   out.write(std::string(600, 'y'));  // larger than the buffer
   out.flush();
   EXPECT_EQ(sink.writes, (Writes{piece, piece, std::string(600, 'y')}));

@@ -158,24 +158,24 @@ struct EqualsSign {
 
 // What follows each of the eighteen "=" of a record, in order.
 constexpr EqualsSign kEqualsSigns[] = {
-    {After::kRealNumber, &TimingRecord::pixelClockMHz},   // 1
-    {After::kNothing, nullptr},                           // 2
-    {After::kNothing, nullptr},                           // 3
-    {After::kRealNumber, &TimingRecord::linePeriodUs},    // 4
-    {After::kRealNumber, &TimingRecord::hDisplayUs},      // 5
-    {After::kNothing, nullptr},                           // 6
-    {After::kRealNumber, &TimingRecord::hFrontPorchUs},   // 7
-    {After::kRealNumber, &TimingRecord::hSyncUs},         // 8
-    {After::kRealNumber, &TimingRecord::hBackPorchUs},    // 9
-    {After::kPolarity, &TimingRecord::hSyncPolarity},     // 10
-    {After::kNothing, nullptr},                           // 11
-    {After::kRealNumber, &TimingRecord::vDisplayUs},      // 12
-    {After::kNothing, nullptr},                           // 13
-    {After::kRealNumber, &TimingRecord::vFrontPorchUs},   // 14
-    {After::kRealNumber, &TimingRecord::vSyncUs},         // 15
-    {After::kRealNumber, &TimingRecord::vBackPorchUs},    // 16
-    {After::kPolarity, &TimingRecord::vSyncPolarity},     // 17
-    {After::kRealNumber, &TimingRecord::interlace},       // 18
+    {After::kRealNumber, &TimingRecord::pixelClockMHz},  // 1
+    {After::kNothing, nullptr},                          // 2
+    {After::kNothing, nullptr},                          // 3
+    {After::kRealNumber, &TimingRecord::linePeriodUs},   // 4
+    {After::kRealNumber, &TimingRecord::hDisplayUs},     // 5
+    {After::kNothing, nullptr},                          // 6
+    {After::kRealNumber, &TimingRecord::hFrontPorchUs},  // 7
+    {After::kRealNumber, &TimingRecord::hSyncUs},        // 8
+    {After::kRealNumber, &TimingRecord::hBackPorchUs},   // 9
+    {After::kPolarity, &TimingRecord::hSyncPolarity},    // 10
+    {After::kNothing, nullptr},                          // 11
+    {After::kRealNumber, &TimingRecord::vDisplayUs},     // 12
+    {After::kNothing, nullptr},                          // 13
+    {After::kRealNumber, &TimingRecord::vFrontPorchUs},  // 14
+    {After::kRealNumber, &TimingRecord::vSyncUs},        // 15
+    {After::kRealNumber, &TimingRecord::vBackPorchUs},   // 16
+    {After::kPolarity, &TimingRecord::vSyncPolarity},    // 17
+    {After::kRealNumber, &TimingRecord::interlace},      // 18
 };
 
 }  // namespace

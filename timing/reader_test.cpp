@@ -65,7 +65,7 @@ TEST(ReaderTest, ReadRealSyntaxAndValues) {
       {"3,5", 3.0f, "", ",5"},
       {"25.175MHz", 0x1.92ccccp+4f, "", "MHz"},
       {"5..5", 5.0f, "", ".5"},
-      {"1e39", FLT_MAX, "", ""},    // limited, not infinite
+      {"1e39", FLT_MAX, "", ""},  // limited, not infinite
       {"-1e39", -FLT_MAX, "", ""},
       {"3.4028235e38", FLT_MAX, "", ""},
       {"3.40282357e38", FLT_MAX, "", ""},  // just above the largest single
@@ -77,10 +77,10 @@ TEST(ReaderTest, ReadRealSyntaxAndValues) {
       {"1e-99999999999999999999999", 0.0f, "", ""},
       {"-0", -0.0f, "", ""},
       {"1.4e-45", 0x1p-149f, "", ""},  // the smallest subnormal
-      {"0.7e-45", 0.0f, "", ""},      // just below half of it
+      {"0.7e-45", 0.0f, "", ""},       // just below half of it
       {"0.71e-45", 0x1p-149f, "", ""},
       {"1.1754942e-38", 0x1.fffffcp-127f, "", ""},
-      {"1.5e ", kOld, "F", " "},       // the letter stays consumed
+      {"1.5e ", kOld, "F", " "},  // the letter stays consumed
       {"2e+ ", kOld, "F", " "},
       {"2e", kOld, "EF", ""},
       {"+", kOld, "EF", ""},
@@ -108,7 +108,7 @@ TEST(ReaderTest, LimitingSetsRangeError) {
     const char* text;
     bool rangeError;
   };
-  const Case cases[] = {{"1e39", true},  {"-1e39", true}, {"1e-50", true},
+  const Case cases[] = {{"1e39", true},    {"-1e39", true},  {"1e-50", true},
                         {"1e-5000", true}, {"0e999", false}, {"1", false},
                         {"1e-45", false}};  // a subnormal is no range error
   for (const Case& c : cases) {
@@ -216,9 +216,9 @@ TEST(ReaderTest, SkipThroughStopsAtDelimiterLimitOrEnd) {
   };
   const Case cases[] = {
       {"abc=def", '=', "", "def"},
-      {"a\nb=", '=', "", ""},          // line ends do not stop it
+      {"a\nb=", '=', "", ""},  // line ends do not stop it
       {"a\nb=", '\n', "", "b="},
-      {x254 + "=next", '=', "", "next"},  // the 255th is the delimiter
+      {x254 + "=next", '=', "", "next"},    // the 255th is the delimiter
       {x254 + "x=next", '=', "", "=next"},  // 255 taken: the "=" stays
       {"abc", '=', "E", ""},
   };
@@ -267,8 +267,8 @@ TEST(ReaderTest, OperationsDoNothingOnAStreamThatIsNotGood) {
 std::string recordText(const std::string& header, const char* pixelClock,
                        const char* hPolarity, const char* vPolarity,
                        const char* interlace) {
-  return header + "\n" +
-         "Pixel clock  = " + pixelClock + "\n"
+  return header + "\n" + "Pixel clock  = " + pixelClock +
+         "\n"
          "H frequency  = 31.469\n"
          "V frequency  = 59.94\n"
          "Line period  = 31.778\n"
@@ -277,18 +277,25 @@ std::string recordText(const std::string& header, const char* pixelClock,
          "H fporch     = 0.636\n"
          "H sync       = 3.813\n"
          "H bporch     = 1.907\n"
-         "H polarity   = " + hPolarity + "\n"
+         "H polarity   = " +
+         hPolarity +
+         "\n"
          "V total      = 525\n"
          "V display    = 15253.4\n"
          "V blanking   = 1430\n"
          "V fporch     = 317.78\n"
          "V sync       = 63.556\n"
          "V bporch     = 1048.67\n"
-         "V polarity   = " + vPolarity + "\n"
-         "Interlace    = " + interlace + "\n";
+         "V polarity   = " +
+         vPolarity +
+         "\n"
+         "Interlace    = " +
+         interlace + "\n";
 }
 
-std::string vgaRecord() { return recordText("[640x480]", "25.175", "-", "+", "0"); }
+std::string vgaRecord() {
+  return recordText("[640x480]", "25.175", "-", "+", "0");
+}
 
 void expectVgaValues(const TimingRecord& r) {
   EXPECT_EQ(r.pixelClockMHz, 25.175f);
@@ -339,7 +346,8 @@ TEST(ReaderTest, LayoutDoesNotMatterOnlyTheEqualsSigns) {
 TEST(ReaderTest, LongHeaderLines) {
   const std::string x78(78, 'x');
   // 79 characters: all stored, the line feed taken.
-  InputStream in79 = InputStream::fromText(vgaRecord().replace(0, 9, "[" + x78));
+  InputStream in79 =
+      InputStream::fromText(vgaRecord().replace(0, 9, "[" + x78));
   TimingRecord record;
   readTimingRecord(in79, record);
   EXPECT_EQ(std::string(record.header.data()), "[" + x78);
@@ -347,8 +355,8 @@ TEST(ReaderTest, LongHeaderLines) {
 
   // 100 characters with an "=" at 90: it counts as the first "=", so every
   // value shifts one place.
-  std::string header = "[" + x78 + std::string(10, 'y') + "=0.5" +
-                       std::string(7, 'z');
+  std::string header =
+      "[" + x78 + std::string(10, 'y') + "=0.5" + std::string(7, 'z');
   ASSERT_EQ(header.size(), 100u);
   InputStream in100 = InputStream::fromText(vgaRecord().replace(0, 9, header));
   TimingRecord shifted;
@@ -357,7 +365,7 @@ TEST(ReaderTest, LongHeaderLines) {
   EXPECT_EQ(shifted.pixelClockMHz, 0.5f);
   EXPECT_EQ(shifted.linePeriodUs, 59.94f);  // the vertical frequency
   EXPECT_EQ(shifted.hDisplayUs, 31.778f);   // the line period
-  EXPECT_EQ(flagsOf(in100), "F");  // "+" where the interlace value was
+  EXPECT_EQ(flagsOf(in100), "F");           // "+" where the interlace value was
 
   // An "=" as the 80th character is taken unexamined.
   header = "[" + x78 + "=";
@@ -424,10 +432,9 @@ TEST(ReaderTest, PolarityCharacters) {
     const char* polarity;
     uint32_t bits;
   };
-  const Case cases[] = {{"+", kPolarityPlusBits}, {"-", kPolarityMinusBits},
+  const Case cases[] = {{"+", kPolarityPlusBits},  {"-", kPolarityMinusBits},
                         {"1", kPolarityOtherBits}, {"0", kPolarityOtherBits},
-                        {"p", kPolarityOtherBits},
-                        {"(+)", kPolarityOtherBits}};
+                        {"p", kPolarityOtherBits}, {"(+)", kPolarityOtherBits}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.polarity);
     InputStream in =
@@ -443,8 +450,8 @@ TEST(ReaderTest, PolarityCharacters) {
 TEST(ReaderTest, LongGapBeforeAnEqualsSign) {
   // 255 characters without an "=" after the line period: the skip stops
   // there and the horizontal display time is read from what stands next.
-  std::string text = "[gap]\n=25 = = =31.778\n" + std::string(254, ' ') +
-                     "7.5 = =0.5\n";
+  std::string text =
+      "[gap]\n=25 = = =31.778\n" + std::string(254, ' ') + "7.5 = =0.5\n";
   InputStream in = InputStream::fromText(text);
   TimingRecord record;
   readTimingRecord(in, record);

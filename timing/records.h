@@ -25,8 +25,8 @@ using HeaderText = std::array<char, kHeaderCapacity>;
 /// the pixel clock in MHz. A new record is all zero: empty header, NUL
 /// polarity character, +0.0 everywhere.
 struct TimingRecord {
-  HeaderText header{};     // NUL-terminated, at most 79 characters
-  char polarityChar = 0;   // the polarity character read last
+  HeaderText header{};    // NUL-terminated, at most 79 characters
+  char polarityChar = 0;  // the polarity character read last
   float pixelClockMHz = 0;
   float linePeriodUs = 0;  // the vertical times are divided by it
   float hDisplayUs = 0;

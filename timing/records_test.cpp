@@ -14,12 +14,12 @@ TEST(RecordsTest, NewTimingRecordIsAllZero) {
   TimingRecord record;
   EXPECT_EQ(std::strlen(record.header.data()), 0u);
   EXPECT_EQ(record.polarityChar, '\0');
-  for (float field : {record.pixelClockMHz, record.linePeriodUs,
-                      record.hDisplayUs, record.hFrontPorchUs, record.hSyncUs,
-                      record.hBackPorchUs, record.hSyncPolarity,
-                      record.vDisplayUs, record.vFrontPorchUs, record.vSyncUs,
-                      record.vBackPorchUs, record.vSyncPolarity,
-                      record.interlace}) {
+  for (float field :
+       {record.pixelClockMHz, record.linePeriodUs, record.hDisplayUs,
+        record.hFrontPorchUs, record.hSyncUs, record.hBackPorchUs,
+        record.hSyncPolarity, record.vDisplayUs, record.vFrontPorchUs,
+        record.vSyncUs, record.vBackPorchUs, record.vSyncPolarity,
+        record.interlace}) {
     EXPECT_EQ(bitsOf(field), 0u);  // +0.0, not -0.0
   }
 }
@@ -30,8 +30,8 @@ TEST(RecordsTest, PolarityFromCharGivesExactBitPatterns) {
     uint32_t bits;
   };
   const Case cases[] = {
-      {'-', 0x00000000}, {'+', 0x3F800000}, {'p', 0xBF800000},
-      {'1', 0xBF800000}, {'0', 0xBF800000}, {' ', 0xBF800000},
+      {'-', 0x00000000},  {'+', 0x3F800000}, {'p', 0xBF800000},
+      {'1', 0xBF800000},  {'0', 0xBF800000}, {' ', 0xBF800000},
       {'\0', 0xBF800000}, {'(', 0xBF800000}, {0xAD, 0xBF800000},
   };
   for (const Case& c : cases) {

@@ -41,9 +41,8 @@ std::string_view polarityText(PolarityCode code) {
 // The double nearest to 5 * 10^-(a+1), half a unit of the sixth decimal,
 // for a = 0 to 20.
 constexpr double kHalfUnits[] = {
-    5e-1,  5e-2,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7,
-    5e-8,  5e-9,  5e-10, 5e-11, 5e-12, 5e-13, 5e-14,
-    5e-15, 5e-16, 5e-17, 5e-18, 5e-19, 5e-20, 5e-21,
+    5e-1,  5e-2,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7,  5e-8,  5e-9,  5e-10, 5e-11,
+    5e-12, 5e-13, 5e-14, 5e-15, 5e-16, 5e-17, 5e-18, 5e-19, 5e-20, 5e-21,
 };
 
 // Scales `m` into [1, 10) by a power of ten estimated from the binary

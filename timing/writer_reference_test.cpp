@@ -109,9 +109,9 @@ TEST_F(WriterReferenceTest, ValuesOfInterlaceSize) {
   // Small values and odd multiples of 1/128, where halfway cases live.
   std::mt19937 random(910);
   for (int i = 0; i < 200000; ++i) {
-    expectSameText(static_cast<float>(static_cast<int>(random() % 2000001) -
-                                      1000000) /
-                   128.0f);
+    expectSameText(
+        static_cast<float>(static_cast<int>(random() % 2000001) - 1000000) /
+        128.0f);
     expectSameText(std::ldexp(static_cast<float>(random() % 16777216),
                               static_cast<int>(random() % 80) - 60));
   }

@@ -71,7 +71,9 @@ std::string written(const ModeRecord& m) {
   return sink.all();
 }
 
-TEST(WriterTest, WritesTheRecordForm) { EXPECT_EQ(written(vgaMode()), kVgaText); }
+TEST(WriterTest, WritesTheRecordForm) {
+  EXPECT_EQ(written(vgaMode()), kVgaText);
+}
 
 TEST(WriterTest, ValueTexts) {
   ModeRecord m = vgaMode("[\tx\xE9]");  // tabs and high bytes as they are
@@ -88,9 +90,9 @@ TEST(WriterTest, ValueTexts) {
   for (const char* line :
        {"[\tx\xE9]\r\n", "H_DISP     = 0\r\n", "H_FPORCH   = -3\r\n",
         "H_SYNC     = 2147483647\r\n", "H_BPORCH   = -2147483648\r\n",
-        "V_DISP     = 3000000000\r\n",
-        "V_FPORCH   = -9223372036854775808\r\n", "H_SYNC_POL = 1\r\n",
-        "V_SYNC_POL = ?\r\n", "INTERLACE_ENABLE = -1\r\n"}) {
+        "V_DISP     = 3000000000\r\n", "V_FPORCH   = -9223372036854775808\r\n",
+        "H_SYNC_POL = 1\r\n", "V_SYNC_POL = ?\r\n",
+        "INTERLACE_ENABLE = -1\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
 }
@@ -146,11 +148,11 @@ TEST(WriterTest, ImmediateOutputHandsOnEveryPiece) {
   Sink sink;
   OutputStream out = streamInto(sink, OutputStream::Mode::kImmediate);
   writeHorizontalLines(vgaMode(), out);
-  const std::vector<std::string> start = {"[640x480]", "\r\n", "PIXEL_CLK  = ",
-                                          "25175", "\r\n", "H_DISP     = "};
-  EXPECT_EQ(std::vector<std::string>(sink.writes.begin(),
-                                     sink.writes.begin() + 6),
-            start);
+  const std::vector<std::string> start = {
+      "[640x480]", "\r\n", "PIXEL_CLK  = ", "25175", "\r\n", "H_DISP     = "};
+  EXPECT_EQ(
+      std::vector<std::string>(sink.writes.begin(), sink.writes.begin() + 6),
+      start);
   EXPECT_EQ(sink.writes.back(), "0");  // the polarity, without a line end
   const std::string vga = kVgaText;
   EXPECT_EQ(sink.all(), vga.substr(0, vga.find("H_SYNC_POL = 0") + 14));

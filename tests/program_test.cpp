@@ -1,0 +1,627 @@
+// Whole-program tests: each runs the built vorelta in a fresh directory and
+// compares standard output, standard error and the exit status byte for byte.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/run_program.h"
+
+namespace vorelta_test {
+namespace {
+
+constexpr const char* kBrightWhite = "\033[1;37m";
+constexpr const char* kBrightCyan = "\033[1;36m";
+constexpr const char* kBrightYellow = "\033[1;33m";
+constexpr const char* kNormal = "\033[0m";
+constexpr const char* kBell = "\a";
+
+const std::string kBanner =
+    "\nVorelta -- display timing converter\n"
+    "-- written September 10, 1996 -- for the MGA.MON data file.\n"
+    "-- converts microsecond timing data back into MGA.MON format..\n" +
+    std::string(58, '-') + "\n\n";
+
+// The prompt as it waits for a word, and the reset written once it is read.
+const std::string kPrompt =
+    std::string("Please enter the name of the file:  ") + kBrightWhite;
+const std::string kAnswered = kNormal;
+// What a prompt answered by the end of the input leaves.
+const std::string kGivenUp = kPrompt + kAnswered + "\n";
+
+std::string noSuchFile(const std::string& word) {
+  return std::string("\n") + kBell + kBrightCyan + "ERROR:  '" + kBrightWhite +
+         word + kBrightCyan + "'  does not exist!" + kBrightYellow + "\n\n";
+}
+
+std::string progress(const std::string& name) {
+  return "\n\nProcessing file:  " + name + "\n\n";
+}
+
+std::string floatingPointStop(const std::string& name) {
+  return "Floating point error: " + name +
+         ".\n"
+         "Abnormal program termination\n";
+}
+
+// The eighteen values of a record in file order, one after each "=".
+using Values = std::array<std::string, 18>;
+
+constexpr std::array<const char*, 18> kLabels = {
+    "Pixel clock (MHz)",  "Horizontal frequency", "Vertical frequency",
+    "Line period (us)",   "H display (us)",       "H blanking (us)",
+    "H front porch (us)", "H sync width (us)",    "H back porch (us)",
+    "H sync polarity",    "V total (lines)",      "V display (us)",
+    "V blanking (us)",    "V front porch (us)",   "V sync width (us)",
+    "V back porch (us)",  "V sync polarity",      "Interlace"};
+
+// 640x480 at 60 Hz; it converts to kVgaCounts.
+const Values kVgaValues = {"25.175",  "31.469",  "59.94", "31.778", "25.422",
+                           "6.356",   "0.636",   "3.813", "1.907",  "-",
+                           "525",     "15253.4", "1430",  "317.78", "63.556",
+                           "1048.67", "-",       "0"};
+
+// The twelve values of a converted record, in output order.
+using Counts = std::array<std::string, 12>;
+
+constexpr std::array<const char*, 12> kKeys = {
+    "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
+    "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
+    "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = ", "INTERLACE_ENABLE = "};
+
+const Counts kVgaCounts = {"25175", "640", "16", "96", "48", "0",
+                           "480",   "10",  "2",  "33", "0",  "0"};
+
+// Field `number` (1-based, as the "=" signs are counted) set to `text`.
+Values with(Values values, size_t number, const std::string& text) {
+  values.at(number - 1) = text;
+  return values;
+}
+
+std::string recordText(const std::string& header,
+                       const Values& values = kVgaValues) {
+  std::string text = header + "\n";
+  for (size_t i = 0; i < values.size(); ++i) {
+    text += std::string(kLabels[i]) + " = " + values[i] + "\n";
+  }
+  return text;
+}
+
+// The first `lines` lines of a converted record (header included), each
+// with its CR LF, and the blank line that closes a record when all fourteen
+// are asked for.
+std::string recordOutput(const std::string& header,
+                         const Counts& counts = kVgaCounts, size_t lines = 14) {
+  std::string text = header + "\r\n";
+  for (size_t i = 0; i < counts.size() && i + 1 < lines; ++i) {
+    text += kKeys[i] + counts[i] + "\r\n";
+  }
+  if (lines == 14) text += "\r\n";
+  return text;
+}
+
+std::string withCrLf(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+RunResult run(const ScopedTempDir& dir, const std::vector<std::string>& args,
+              const std::string& input = "") {
+  return runProgram(dir.path(), args, {input, ""});
+}
+
+TEST(ProgramTest, ConvertsTheFileNamedByTheFirstArgument) {
+  ScopedTempDir dir;
+  dir.write("good.txt", recordText("[640x480]"));
+  // Only the first argument counts, and with it standard input is not read.
+  RunResult r = run(dir, {"good.txt", "other.txt"}, "other.txt\n");
+  EXPECT_EQ(r.err, kBanner + progress("good.txt"));
+  EXPECT_EQ(r.out, recordOutput("[640x480]"));
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(ProgramTest, PromptsUntilAWordNamesAFile) {
+  ScopedTempDir dir;
+  dir.write("good.txt", recordText("[640x480]"));
+  // A typed name holds at most 254 characters, although the system allows
+  // 255 in a file name.
+  const std::string longest(254, 'l');
+  const std::string tooLong(255, 't');
+  dir.write(longest, recordText("[640x480]"));
+  dir.write(tooLong, recordText("[640x480]"));
+  const std::string huge(300, 'h');
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string dialogue;  // standard error after the banner
+    bool found;            // a word named a file, whose record comes out
+  };
+  const Case cases[] = {
+      {"the rest of a line answers the next prompt",
+       {},
+       "missing.txt good.txt\n",
+       kPrompt + kAnswered + noSuchFile("missing.txt") + kPrompt + kAnswered +
+           progress("good.txt"),
+       true},
+      {"empty lines and white space before a word are skipped",
+       {},
+       "\n\n \t\r\n\v\f  good.txt\n",
+       kPrompt + kAnswered + progress("good.txt"),
+       true},
+      {"a first argument naming nothing goes straight to the prompt",
+       {"missing.txt"},
+       "good.txt\n",
+       kPrompt + kAnswered + progress("good.txt"),
+       true},
+      {"a last word without a line end is tried",
+       {},
+       "missing.txt\ngood.txt",
+       kPrompt + kAnswered + noSuchFile("missing.txt") + kPrompt + kAnswered +
+           progress("good.txt"),
+       true},
+      {"a typed word may hold wildcards",
+       {},
+       "g??d.*\n",
+       kPrompt + kAnswered + progress("good.txt"),
+       true},
+      {"a 254-character word names its file",
+       {},
+       longest + "\n",
+       kPrompt + kAnswered + progress(longest),
+       true},
+      {"end of input at the first prompt", {}, "", kGivenUp, false},
+      {"end of input after white space only", {}, " \n\n\t", kGivenUp, false},
+      {"end of input after a wrong word",
+       {},
+       "missing.txt\n",
+       kPrompt + kAnswered + noSuchFile("missing.txt") + kGivenUp,
+       false},
+      {"a 255-character word names no file, even an existing one",
+       {},
+       tooLong + "\n",
+       kPrompt + kAnswered + noSuchFile(tooLong) + kGivenUp,
+       false},
+      {"a 300-character word is shown whole",
+       {},
+       huge + "\n",
+       kPrompt + kAnswered + noSuchFile(huge) + kGivenUp,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = run(dir, c.args, c.input);
+    EXPECT_EQ(r.err, kBanner + c.dialogue);
+    EXPECT_EQ(r.out, c.found ? recordOutput("[640x480]") : "");
+    EXPECT_EQ(r.status, c.found ? 0 : 1);
+  }
+}
+
+TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> directories;
+    std::vector<std::string> files;  // each holds a record headed "[PATH]"
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    std::string argument;
+    const char* shown;      // the progress line's name; null: no match
+    const char* converted;  // the file whose record comes out
+  };
+  const Case cases[] = {
+      {"star",
+       {},
+       {"good.txt", "notes.dat"},
+       {},
+       "*.txt",
+       "good.txt",
+       "good.txt"},
+      {"star matching nothing",
+       {},
+       {"good.txt"},
+       {},
+       "good*.txt",
+       "good.txt",
+       "good.txt"},
+      {"question mark",
+       {},
+       {"good.txt", "god.txt"},
+       {},
+       "?ood.txt",
+       "good.txt",
+       "good.txt"},
+      {"question mark needs one character",
+       {},
+       {"ood.txt"},
+       {},
+       "?ood.txt",
+       nullptr,
+       nullptr},
+      {"brackets are ordinary characters",
+       {},
+       {"[ab].txt", "a.txt"},
+       {},
+       "[ab].txt",
+       "[ab].txt",
+       "[ab].txt"},
+      {"brackets are no set", {}, {"a.txt"}, {}, "[ab].txt", nullptr, nullptr},
+      {"backslash escapes nothing",
+       {},
+       {"a\\b.txt", "ab.txt"},
+       {},
+       "a\\b.txt",
+       "a\\b.txt",
+       "a\\b.txt"},
+      {"names are case-sensitive",
+       {},
+       {"good.txt"},
+       {},
+       "GOOD.TXT",
+       nullptr,
+       nullptr},
+      {"wildcards are case-sensitive",
+       {},
+       {"GOOD.TXT"},
+       {},
+       "*.txt",
+       nullptr,
+       nullptr},
+      {"a directory never matches",
+       {"dir.txt"},
+       {},
+       {},
+       "*.txt",
+       nullptr,
+       nullptr},
+      {"a hidden file never matches a wildcard",
+       {},
+       {".hidden.txt"},
+       {},
+       "*.txt",
+       nullptr,
+       nullptr},
+      {"a hidden file never matches its own name",
+       {},
+       {".hidden.txt"},
+       {},
+       ".hidden.txt",
+       nullptr,
+       nullptr},
+      {"a link to a file matches",
+       {"data"},
+       {"data/real.dat"},
+       {{"link.txt", "data/real.dat"}},
+       "*.txt",
+       "link.txt",
+       "data/real.dat"},
+      {"a link to a directory does not",
+       {"data"},
+       {},
+       {{"link.txt", "data"}},
+       "*.txt",
+       nullptr,
+       nullptr},
+      {"a dangling link does not",
+       {},
+       {},
+       {{"link.txt", "gone.txt"}},
+       "*.txt",
+       nullptr,
+       nullptr},
+      {"a directory part is searched, not the current directory",
+       {"sub"},
+       {"a.txt", "sub/a.txt"},
+       {},
+       "sub/a.txt",
+       "a.txt",
+       "sub/a.txt"},
+      {"wildcards after a directory part",
+       {"sub"},
+       {"sub/b.txt", "c.txt"},
+       {},
+       "sub/*.txt",
+       "b.txt",
+       "sub/b.txt"},
+      {"wildcards in the directory part are ordinary characters",
+       {"sub"},
+       {"sub/b.txt"},
+       {},
+       "s?b/b.txt",
+       nullptr,
+       nullptr},
+      {"a name ending in a slash",
+       {"sub"},
+       {"sub/a.txt"},
+       {},
+       "sub/",
+       nullptr,
+       nullptr},
+      {"a missing directory",
+       {},
+       {"a.txt"},
+       {},
+       "none/a.txt",
+       nullptr,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    for (const std::string& d : c.directories) dir.makeDirectory(d);
+    for (const std::string& f : c.files) {
+      dir.write(f, recordText("[" + f + "]"));
+    }
+    for (const auto& [name, target] : c.links) dir.makeSymlink(name, target);
+    // With no match the prompt comes, and the empty input ends the run.
+    RunResult r = run(dir, {c.argument});
+    if (c.shown != nullptr) {
+      EXPECT_EQ(r.err, kBanner + progress(c.shown));
+      EXPECT_EQ(r.out, recordOutput("[" + std::string(c.converted) + "]"));
+      EXPECT_EQ(r.status, 0);
+    } else {
+      EXPECT_EQ(r.err, kBanner + kGivenUp);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.status, 1);
+    }
+  }
+}
+
+TEST(ProgramTest, ConvertsOnlyTheFirstMatchInListingOrder) {
+  ScopedTempDir dir;
+  for (const char* name : {"b.txt", "a.txt", "c.txt"}) {
+    dir.write(name, recordText(std::string("[") + name + "]"));
+  }
+  std::string first;
+  DIR* listing = ::opendir(dir.path().c_str());
+  ASSERT_NE(listing, nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (entry->d_name[0] != '.') {
+      first = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(listing);
+
+  RunResult r = run(dir, {"*.txt"});
+  EXPECT_EQ(r.err, kBanner + progress(first));
+  EXPECT_EQ(r.out, recordOutput("[" + first + "]"));
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(ProgramTest, WalksTheRecordsOfAFile) {
+  const std::string a = recordText("[A]");
+  const std::string b = recordText("[B]");
+  const std::string outA = recordOutput("[A]");
+  const std::string outB = recordOutput("[B]");
+  // Everything from field 7 on keeps the record before's values: zero here.
+  // The polarity codes are made anew from the polarity character read last,
+  // still NUL in a first record, so both are "?".
+  const Counts zerosFromFrontPorch = {"25175", "640", "0", "0", "0", "?",
+                                      "0",     "0",   "0", "0", "?", "0"};
+  std::string aWithCr = withCrLf(a);
+  aWithCr.replace(aWithCr.find("25.175"), 6, "2\r5.1\r\r75");
+
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"an empty file", "", ""},
+      {"no line begins with [", "notes\n [A] indented\n=1=2=3\n", ""},
+      {"two records", a + b, outA + outB},
+      {"text and empty lines between records", "intro\n\n" + a + "\nx\n" + b,
+       outA + outB},
+      {"q right after a record stops the walk", a + "q\n" + b, outA},
+      {"n right after a record stops the walk", a + "next\n" + b, outA},
+      {"Q does not stop it", a + "Q\n" + b, outA + outB},
+      {"N does not stop it", a + "N\n" + b, outA + outB},
+      {"q only counts right after a record", "q\n" + a + "\nq\n" + b,
+       outA + outB},
+      {"CR LF lines", withCrLf(a + b), outA + outB},
+      {"CR bytes inside values", aWithCr, outA},
+      {"Ctrl-Z ends the input", a + "\x1a" + b, outA},
+      {"the values may stand anywhere after their = signs",
+       "[A]\n=25.175==\n=31.778=25.422=\n=0.636=3.813=1.907=-==15253.4=\n"
+       "=317.78=63.556=1048.67=-=0\n",
+       outA},
+      {"the header is the line's first 79 characters",
+       recordText("[" + std::string(100, 'h') + "]"),
+       recordOutput("[" + std::string(78, 'h'))},
+      {"a value that does not read ends the walk",
+       recordText("[A]", with(kVgaValues, 7, "none")) + b,
+       recordOutput("[A]", zerosFromFrontPorch)},
+      {"the input ends inside a record", a.substr(0, a.find("H front porch")),
+       recordOutput("[A]", zerosFromFrontPorch)},
+      // Long lines are looked at in pieces of 255 characters.
+      {"[ as character 256 of a line", std::string(255, 'x') + a, outA},
+      {"[ as character 511 of a line", std::string(510, 'x') + a, outA},
+      {"[ as character 255 of a line", std::string(254, 'x') + a, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    dir.write("modes.txt", c.input);
+    RunResult r = run(dir, {"modes.txt"});
+    EXPECT_EQ(r.out, c.output);
+    EXPECT_EQ(r.err, kBanner + progress("modes.txt"));
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(ProgramTest, ConvertsEachValue) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<size_t, std::string>> fields;  // number, text
+    std::string line;  // a line of the output, without its CR LF
+  };
+  const Case cases[] = {
+      {"a half rounds up", {{1, "1"}, {5, "2.5"}}, "H_DISP     = 3"},
+      {"a negative half rounds up", {{1, "1"}, {7, "-2.5"}}, "H_FPORCH   = -2"},
+      // 0.8333333 reads as 0x1.aaaaaap-1; times 3 that is 2.5 - 0x1p-24,
+      // which is 2.5 once rounded to single precision.
+      {"a product is rounded to single precision first",
+       {{1, "3"}, {5, "0.8333333"}},
+       "H_DISP     = 3"},
+      // 0.1 reads as 0x1.99999ap-4, so 0.25 over it is just below 2.5.
+      {"a quotient is rounded to single precision first",
+       {{4, "0.1"}, {12, "0.25"}},
+       "V_DISP     = 3"},
+      {"a vertical half rounds up", {{4, "2"}, {14, "5"}}, "V_FPORCH   = 3"},
+      {"+ is polarity 1", {{10, "+"}}, "H_SYNC_POL = 1"},
+      {"another character is polarity ?", {{10, "x"}}, "H_SYNC_POL = ?"},
+      {"vertical + is 1", {{17, "+"}}, "V_SYNC_POL = 1"},
+      {"vertical digit is ?", {{17, "1"}}, "V_SYNC_POL = ?"},
+      {"interlace one half", {{18, "0.5"}}, "INTERLACE_ENABLE = 0.5"},
+      {"interlace whole", {{18, "1.000"}}, "INTERLACE_ENABLE = 1"},
+      {"interlace zeros before the point stay",
+       {{18, "100"}},
+       "INTERLACE_ENABLE = 100"},
+      {"interlace negative", {{18, "-2.25"}}, "INTERLACE_ENABLE = -2.25"},
+      {"interlace to six decimals",
+       {{18, "0.1234567"}},
+       "INTERLACE_ENABLE = 0.123457"},
+      {"interlace below six decimals",
+       {{18, "0.0000001"}},
+       "INTERLACE_ENABLE = 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Values values = kVgaValues;
+    for (const auto& [number, text] : c.fields)
+      values = with(values, number, text);
+    ScopedTempDir dir;
+    dir.write("mode.txt", recordText("[mode]", values));
+    RunResult r = run(dir, {"mode.txt"});
+    EXPECT_NE(r.out.find("\n" + c.line + "\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(ProgramTest, MatchesGoldenFiles) {
+  struct Case {
+    std::string input;
+    std::string output;
+  };
+  const std::string golden = VORELTA_GOLDEN_DIR;
+  const Case cases[] = {
+      {golden + "/mode640.txt", golden + "/mode640.out"},
+      {std::string(VORELTA_EXAMPLES_DIR) + "/vga.txt", golden + "/vga.out"},
+      {golden + "/stop_on_q.txt", golden + "/stop_on_q.out"},
+      {golden + "/partial.txt", golden + "/partial.out"},
+      {golden + "/interlace_last.txt", golden + "/interlace_last.out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScopedTempDir dir;
+    dir.write("input.txt", readFile(c.input));
+    RunResult r = run(dir, {"input.txt"});
+    const std::string expected = readFile(c.output);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, kBanner + progress("input.txt"));
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(ProgramTest, FloatingPointFailureStopsTheRun) {
+  // The lines written of a record stopped in the vertical stage.
+  const std::string horizontalOnly =
+      recordOutput("[B]", kVgaCounts, 6) + "H_SYNC_POL = 0";
+  struct Case {
+    const char* what;
+    Values second;        // the values of the record that fails
+    std::string written;  // what of it comes out
+    const char* error;
+  };
+  const Case cases[] = {
+      {"zero line period", with(kVgaValues, 4, "0"), horizontalOnly,
+       "Divide by 0"},
+      // The back porch is divided first: 0 over 0.
+      {"zero line period and vertical back porch",
+       with(with(kVgaValues, 4, "0"), 16, "0"), horizontalOnly, "Domain"},
+      {"a quotient beyond single precision",
+       with(with(kVgaValues, 4, "1e-30"), 16, "1e30"), horizontalOnly,
+       "Overflow"},
+      {"a product beyond single precision",
+       with(with(kVgaValues, 1, "1e30"), 9, "1e30"), "", "Overflow"},
+      {"a count beyond 64 bits", with(with(kVgaValues, 1, "1e10"), 9, "1e10"),
+       "", "Domain"},
+      // 1e20 for the back porch, 1e40 for the display: the porch comes first.
+      {"the back porch before the display",
+       with(with(with(kVgaValues, 1, "1e10"), 9, "1e10"), 5, "1e30"), "",
+       "Domain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    dir.write("modes.txt", recordText("[A]") + recordText("[B]", c.second) +
+                               recordText("[C]"));
+    RunResult r = runProgram(dir.path(), {"modes.txt"}, {"", dir / "out.mon"});
+    EXPECT_EQ(readFile(dir / "out.mon"), recordOutput("[A]") + c.written);
+    EXPECT_EQ(r.err,
+              kBanner + progress("modes.txt") + floatingPointStop(c.error));
+    EXPECT_EQ(r.status, 3);
+  }
+}
+
+TEST(ProgramTest, TerminalGetsEachPieceAtOnce) {
+  ScopedTempDir dir;
+  dir.write("modes.txt",
+            recordText("[A]") + recordText("[B]", with(kVgaValues, 4, "0")));
+  // Standard output and standard error share the terminal, so the order of
+  // their pieces shows: the unfinished line is out before the message.
+  RunResult r = runOnTerminal(dir.path(), {"modes.txt"});
+  EXPECT_EQ(r.out, kBanner + progress("modes.txt") + recordOutput("[A]") +
+                       recordOutput("[B]", kVgaCounts, 6) + "H_SYNC_POL = 0" +
+                       floatingPointStop("Divide by 0"));
+  EXPECT_EQ(r.status, 3);
+}
+
+TEST(ProgramTest, ReportsAFullStandardOutput) {
+  ScopedTempDir dir;
+  dir.write("modes.txt", recordText("[A]") + recordText("[B]"));
+  RunResult r = runProgram(dir.path(), {"modes.txt"}, {"", "/dev/full"});
+  EXPECT_EQ(r.err, kBanner + progress("modes.txt") +
+                       "vorelta: cannot write standard output: " +
+                       std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(ProgramTest, ReportsAFileThatCannotBeOpened) {
+  ScopedTempDir dir;
+  dir.makeDirectory("sub");
+  dir.write("sub/locked.txt", recordText("[A]"));
+  ASSERT_EQ(::chmod((dir / "sub/locked.txt").c_str(), 0), 0);
+  // Permissions do not bind root: as root, run the program as nobody.
+  RunOptions options;
+  if (::geteuid() == 0) {
+    options.userId = 65534;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / "sub").c_str(), 0755), 0);
+  }
+  RunResult r = runProgram(dir.path(), {"sub/lock*"}, options);
+  if (options.userId >= 0 && r.status == 127 && r.err.empty()) {
+    GTEST_SKIP() << "nobody cannot reach the binary from here";
+  }
+  EXPECT_EQ(r.err, kBanner + progress("locked.txt") +
+                       "vorelta: cannot open sub/locked.txt: " +
+                       std::strerror(EACCES) + "\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
+}  // namespace vorelta_test

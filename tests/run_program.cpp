@@ -1,0 +1,247 @@
+#include "tests/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace vorelta_test {
+namespace {
+
+constexpr std::chrono::seconds kTimeLimit{10};
+
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+// A child that stops reading its input must not take the test down with a
+// SIGPIPE while the rest of the input is being written.
+void ignoreBrokenPipes() {
+  static const bool ignored = [] {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGPIPE, &action, nullptr) == 0;
+  }();
+  if (!ignored) fail("sigaction");
+}
+
+// argv for execv, pointing into `storage`; built before fork so that the
+// child only calls what is safe between fork and exec.
+std::vector<char*> argumentVector(std::vector<std::string>& storage) {
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+std::vector<std::string> commandLine(const std::vector<std::string>& args) {
+  std::vector<std::string> line{VORELTA_BINARY};
+  line.insert(line.end(), args.begin(), args.end());
+  return line;
+}
+
+[[noreturn]] void execInChild(const std::string& cwd,
+                              const std::vector<char*>& argv) {
+  if (::chdir(cwd.c_str()) == 0) ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+void closeIfOpen(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// The child's status once it has ended; kills it first on a time-out.
+void collect(pid_t pid, bool kill, RunResult& result) {
+  if (kill) {
+    ::kill(pid, SIGKILL);
+    result.timedOut = true;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) fail("waitpid");
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Appends what `fd` has to `sink`; closes it at the end of its data (or on
+// the EIO a pty master gives once the other side is gone).
+void drain(int& fd, std::string& sink) {
+  char buffer[4096];
+  ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    sink.append(buffer, static_cast<size_t>(n));
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    closeIfOpen(fd);
+  }
+}
+
+}  // namespace
+
+ScopedTempDir::ScopedTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base && *base ? base : "/tmp") + "/vorelta-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
+  path_ = pattern;
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScopedTempDir::operator/(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
+
+void ScopedTempDir::write(std::string_view name, std::string_view bytes) const {
+  std::ofstream file(*this / name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) fail("write");
+}
+
+void ScopedTempDir::makeDirectory(std::string_view name) const {
+  if (::mkdir((*this / name).c_str(), 0755) != 0) fail("mkdir");
+}
+
+void ScopedTempDir::makeSymlink(std::string_view name,
+                                std::string_view target) const {
+  if (::symlink(std::string(target).c_str(), (*this / name).c_str()) != 0) {
+    fail("symlink");
+  }
+}
+
+RunResult runProgram(const std::string& cwd,
+                     const std::vector<std::string>& arguments,
+                     const RunOptions& options) {
+  ignoreBrokenPipes();
+  int in[2], out[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+      ::pipe2(err, O_CLOEXEC) != 0) {
+    fail("pipe2");
+  }
+  int stdoutFd = out[1];
+  if (!options.stdoutPath.empty()) {
+    stdoutFd = ::open(options.stdoutPath.c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (stdoutFd < 0) fail("open");
+  }
+  std::vector<std::string> storage = commandLine(arguments);
+  std::vector<char*> argv = argumentVector(storage);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    if (::dup2(in[0], 0) < 0 || ::dup2(stdoutFd, 1) < 0 ||
+        ::dup2(err[1], 2) < 0) {
+      ::_exit(127);
+    }
+    if (options.userId >= 0 &&
+        (::setgid(static_cast<gid_t>(options.userId)) != 0 ||
+         ::setuid(static_cast<uid_t>(options.userId)) != 0)) {
+      ::_exit(127);
+    }
+    execInChild(cwd, argv);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (stdoutFd != out[1]) {
+    ::close(stdoutFd);
+    closeIfOpen(out[0]);  // nothing will ever come through this pipe
+  }
+  int toChild = in[1];
+  ::fcntl(toChild, F_SETFL, O_NONBLOCK);
+  size_t written = 0;
+  if (options.input.empty()) closeIfOpen(toChild);
+
+  RunResult result;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  bool late = false;
+  while (out[0] >= 0 || err[0] >= 0) {
+    pollfd fds[3] = {
+        {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
+    const int ready = ::poll(fds, 3, millisecondsLeft(deadline));
+    if (ready < 0 && errno != EINTR) fail("poll");
+    if (ready == 0) {
+      late = true;
+      break;
+    }
+    if (fds[0].revents != 0) drain(out[0], result.out);
+    if (fds[1].revents != 0) drain(err[0], result.err);
+    if (fds[2].revents & (POLLERR | POLLHUP)) {
+      closeIfOpen(toChild);  // the program no longer reads its input
+    } else if (fds[2].revents & POLLOUT) {
+      ssize_t n = ::write(toChild, options.input.data() + written,
+                          options.input.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) ||
+          written == options.input.size()) {
+        closeIfOpen(toChild);
+      }
+    }
+  }
+  closeIfOpen(out[0]);
+  closeIfOpen(err[0]);
+  closeIfOpen(toChild);
+  collect(pid, late, result);
+  return result;
+}
+
+RunResult runOnTerminal(const std::string& cwd,
+                        const std::vector<std::string>& arguments) {
+  std::vector<std::string> storage = commandLine(arguments);
+  std::vector<char*> argv = argumentVector(storage);
+  termios raw{};
+  ::cfmakeraw(&raw);
+
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, &raw, nullptr);
+  if (pid < 0) fail("forkpty");
+  if (pid == 0) execInChild(cwd, argv);
+
+  RunResult result;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  bool late = false;
+  while (terminal >= 0) {
+    pollfd fds[1] = {{terminal, POLLIN, 0}};
+    const int ready = ::poll(fds, 1, millisecondsLeft(deadline));
+    if (ready < 0 && errno != EINTR) fail("poll");
+    if (ready == 0) {
+      late = true;
+      break;
+    }
+    if (fds[0].revents != 0) drain(terminal, result.out);
+  }
+  closeIfOpen(terminal);
+  collect(pid, late, result);
+  return result;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file),
+                     std::istreambuf_iterator<char>());
+}
+
+}  // namespace vorelta_test

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "timing/extended_real.h"
+#include "timing/native_power_of_ten.h"
 
 namespace vorelta {
 namespace {
@@ -195,22 +196,6 @@ ExtendedReal decimalToExtended(const DecimalText& text) {
   if (scale > 0) value = value * powerOfTen(static_cast<uint64_t>(scale));
   if (scale < 0) value = value / powerOfTen(static_cast<uint64_t>(-scale));
   return text.negative ? value.negated() : value;
-}
-
-long double nativePowerOfTen(uint64_t magnitude) {
-  long double result = 1;
-  long double power = 10;
-  uint64_t count = magnitude;
-  while (count != 0) {
-    if (count % 2 == 1) {
-      result = result * power;
-      count -= 1;
-    } else {
-      power = power * power;
-      count /= 2;
-    }
-  }
-  return result;
 }
 
 long double decimalToNative(const DecimalText& text) {

@@ -12,24 +12,11 @@
 #include <random>
 #include <string>
 
+#include "timing/native_power_of_ten.h"
 #include "timing/writer.h"
 
 namespace vorelta {
 namespace {
-
-long double nativePowerOfTen(unsigned count) {
-  long double r = 1, d = 10;
-  while (count != 0) {
-    if (count % 2 == 1) {
-      r = r * d;
-      count -= 1;
-    } else {
-      d = d * d;
-      count /= 2;
-    }
-  }
-  return r;
-}
 
 constexpr double kHalfUnits[] = {
     5e-1,  5e-2,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7,  5e-8,  5e-9,  5e-10, 5e-11,
@@ -43,7 +30,7 @@ std::string nativeFixed(float value) {
   float magnitude = std::fabs(value);
   int k = std::ilogb(magnitude) * 2466 / 8192;
   long double m = magnitude;
-  long double power = nativePowerOfTen(static_cast<unsigned>(std::abs(k)));
+  long double power = nativePowerOfTen(static_cast<uint64_t>(std::abs(k)));
   if (k > 0) m = m / power;
   if (k < 0) m = m * power;
   if (m < 1) {

@@ -161,9 +161,15 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out) {
   }
 }
 
-int runProgram(const char* firstArgument) {
+int runProgram(const CommandLine& commandLine) {
+  if (!commandLine.unknownOption.empty()) {
+    say("vorelta: unknown option '" + commandLine.unknownOption +
+        "'\nTry 'vorelta --help' for more information.\n");
+    return kExitFailure;
+  }
   writeBanner();
-  std::optional<FoundFile> found = chooseInputFile(firstArgument);
+  std::optional<FoundFile> found =
+      chooseInputFile(commandLine.file ? commandLine.file->c_str() : nullptr);
   if (!found) return kExitFailure;
 
   OpenResult opened = openForReading(found->path);

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "driver/command_line.h"
 #include "platform/directory_search.h"
 #include "timing/input_stream.h"
 #include "timing/output_stream.h"
@@ -14,10 +15,9 @@ namespace vorelta {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // no input file named, or an I/O error
 
-/// The whole run: banner, choice of the input file, its records converted to
-/// standard output. `firstArgument` is null when there is none. Returns the
-/// exit status.
-int runProgram(const char* firstArgument);
+/// The whole run that `commandLine` asks for: banner, choice of the input
+/// file, its records converted to standard output. Returns the exit status.
+int runProgram(const CommandLine& commandLine);
 
 /// The file to convert: the first argument if it names one, else the first
 /// word typed at the prompt that does. Empty when standard input ends first.

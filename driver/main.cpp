@@ -1,3 +1,4 @@
+#include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/raw_io.h"
 #include "platform/terminal.h"
@@ -6,5 +7,5 @@
 int main(int argc, char** argv) {
   // Asked once: the answer decides for the whole run how records go out.
   vorelta::setUpStandardStreams(vorelta::isTerminal(vorelta::kStandardOutput));
-  return vorelta::runProgram(argc > 1 ? argv[1] : nullptr);
+  return vorelta::runProgram(vorelta::parseCommandLine(argc, argv));
 }

@@ -1,0 +1,30 @@
+#ifndef VORELTA_DRIVER_COMMAND_LINE_H_
+#define VORELTA_DRIVER_COMMAND_LINE_H_
+
+#include <optional>
+#include <string>
+
+namespace vorelta {
+
+/// What the command line asks for, in the conventions of GNU tools: options
+/// may stand anywhere before "--", short ones may be joined ("-qd"), and the
+/// first argument that is not an option names the file ("-" alone is
+/// standard input). Later operands are ignored, as they always were.
+struct CommandLine {
+  std::optional<std::string> file;  // the first operand, if any
+  bool help = false;                // -h, --help
+  bool version = false;             // --version
+  bool quiet = false;               // -q, --quiet: no warnings
+  bool strict = false;              // --strict: a run that warned ends with 2
+  bool decode = false;              // -d, --decode: MGA.MON records back to µs
+  /// The first option that is not known, as written ("-x", "--frob"), or
+  /// empty. A short one is reported alone even when joined to others.
+  std::string unknownOption;
+};
+
+/// Reads argv[1] to argv[argc - 1]; argv[0] is not looked at.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_DRIVER_COMMAND_LINE_H_

@@ -1,0 +1,19 @@
+#ifndef VORELTA_DRIVER_WARNING_H_
+#define VORELTA_DRIVER_WARNING_H_
+
+#include <string>
+#include <string_view>
+
+namespace vorelta {
+
+/// A warning about a place in an input file, in the form compilers and GNU
+/// tools use, so that editors and terminals can jump to it:
+///   formatWarning("t.txt", 14, 23, "m") -> "t.txt:14:23: warning: m\n"
+///   formatWarning("t.txt", 31, 0, "m")  -> "t.txt:31: warning: m\n"
+/// Lines and columns count from 1; a column of 0 means the whole line.
+std::string formatWarning(std::string_view file, long line, long column,
+                          std::string_view message);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_DRIVER_WARNING_H_

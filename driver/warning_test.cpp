@@ -1,0 +1,16 @@
+#include "driver/warning.h"
+
+#include <gtest/gtest.h>
+
+namespace vorelta {
+namespace {
+
+TEST(WarningTest, FileLineAndColumnWhereOneIsGiven) {
+  EXPECT_EQ(formatWarning("t.txt", 14, 23, "bad value"),
+            "t.txt:14:23: warning: bad value\n");
+  EXPECT_EQ(formatWarning("t.txt", 31, 0, "counts differ"),
+            "t.txt:31: warning: counts differ\n");
+}
+
+}  // namespace
+}  // namespace vorelta

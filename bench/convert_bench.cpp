@@ -31,7 +31,7 @@ void BM_WalkRecords(benchmark::State& state) {
   for (auto _ : state) {
     InputStream in = InputStream::fromText(text);
     OutputStream out([](std::string_view) { return 0; },
-                     OutputStream::Mode::kHeld);
+                     OutputStream::Mode::kBuffered);
     TimingRecord record;
     walkRecords(in, record, out);
     out.flush();

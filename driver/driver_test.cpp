@@ -24,7 +24,7 @@ std::vector<std::string> convertedHeaders(const std::string& text) {
         written.append(bytes);
         return 0;
       },
-      OutputStream::Mode::kHeld);
+      OutputStream::Mode::kBuffered);
   InputStream in = InputStream::fromText(text);
   TimingRecord timing;
   walkRecords(in, timing, out);

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputStream in = InputStream::fromText(
       std::string_view(reinterpret_cast<const char*>(data), size));
   OutputStream out([](std::string_view) { return 0; },
-                   OutputStream::Mode::kHeld);
+                   OutputStream::Mode::kBuffered);
   TimingRecord timing;
   while (in.good()) {
     if (in.peek() != '[') {

@@ -33,8 +33,15 @@ struct OpenResult {
   int error = 0;
 };
 
-/// Opens the file at `path` for reading, as bytes.
+/// Opens the file at `path` for reading, as bytes, without waiting on it,
+/// and then checks what was opened: anything but an ordinary file (a FIFO, a
+/// device, a directory put there after the search) is closed again and
+/// reported as an error.
 OpenResult openForReading(const std::string& path);
+
+/// Whether `a` and `b` are open on the same ordinary file (the same device
+/// and inode, or on Windows the same volume and file index).
+bool isSameFile(int a, int b);
 
 /// Closes `fd`; returns 0 or the system's error number.
 int closeFile(int fd);

@@ -31,7 +31,7 @@ int InputStream::slowPeek() {
     if (position_ == limit_ && !refill()) return kEnd;
     char c = buffer_[position_];
     if (c == kCtrlZ) {
-      inputEnded_ = true;  // nothing after it is ever delivered
+      sourceExhausted_ = true;  // nothing after it is ever delivered
       position_ = limit_ = 0;
       return kEnd;
     }
@@ -41,11 +41,11 @@ int InputStream::slowPeek() {
 }
 
 bool InputStream::refill() {
-  if (inputEnded_ || fd_ < 0) return false;
+  if (sourceExhausted_ || fd_ < 0) return false;
   ReadResult result = readSome(fd_, buffer_.data(), buffer_.size());
   if (result.count == 0) {
     readError_ = result.error;
-    inputEnded_ = true;
+    sourceExhausted_ = true;
     return false;
   }
   position_ = 0;

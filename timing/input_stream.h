@@ -44,11 +44,11 @@ class InputStream {
     return c;
   }
 
-  bool good() const { return !endOfInput_ && !readFailed_ && !unusable_; }
-  bool endOfInput() const { return endOfInput_; }
+  bool good() const { return !endOfInputFlag_ && !readFailed_ && !unusable_; }
+  bool endOfInput() const { return endOfInputFlag_; }
   bool readFailed() const { return readFailed_; }
   bool unusable() const { return unusable_; }
-  void setEndOfInput() { endOfInput_ = true; }
+  void setEndOfInput() { endOfInputFlag_ = true; }
   void setReadFailed() { readFailed_ = true; }
 
   /// The system's error number of a failed read of the file, or 0.
@@ -66,10 +66,10 @@ class InputStream {
   std::vector<char> buffer_;
   size_t position_ = 0;
   size_t limit_ = 0;
-  int fd_ = -1;              // -1: nothing more to read
-  bool inputEnded_ = false;  // Ctrl-Z met, or the file has no more bytes
+  int fd_ = -1;                   // -1: nothing more to read
+  bool sourceExhausted_ = false;  // Ctrl-Z met, or the file has no more bytes
   int readError_ = 0;
-  bool endOfInput_ = false;
+  bool endOfInputFlag_ = false;
   bool readFailed_ = false;
   bool unusable_ = false;
 };

@@ -7,22 +7,22 @@
 
 namespace vorelta {
 
-HandOn handOnTo(int fd) {
+Sink sinkFor(int fd) {
   return [fd](std::string_view bytes) { return writeAll(fd, bytes); };
 }
 
-OutputStream::OutputStream(HandOn handOn, Mode mode, OutputStream* flushFirst)
-    : handOn_(std::move(handOn)), mode_(mode), flushFirst_(flushFirst) {}
+OutputStream::OutputStream(Sink sink, Mode mode, OutputStream* flushFirst)
+    : sink_(std::move(sink)), mode_(mode), flushFirst_(flushFirst) {}
 
 void OutputStream::write(std::string_view text) {
-  if (mode_ == Mode::kImmediate) {
+  if (mode_ == Mode::kWriteThrough) {
     flush();  // anything held from before a change of mode goes first
-    handOnNow(text);
+    writeToSink(text);
     return;
   }
   if (heldSize_ + text.size() > kCapacity) flush();
   if (text.size() > kCapacity) {
-    handOnNow(text);
+    writeToSink(text);
     return;
   }
   std::memcpy(held_.data() + heldSize_, text.data(), text.size());
@@ -32,31 +32,32 @@ void OutputStream::write(std::string_view text) {
 void OutputStream::flush() {
   if (heldSize_ == 0) return;
   size_t size = std::exchange(heldSize_, 0);
-  handOnNow(std::string_view(held_.data(), size));
+  writeToSink(std::string_view(held_.data(), size));
 }
 
-void OutputStream::handOnNow(std::string_view text) {
+void OutputStream::writeToSink(std::string_view text) {
   if (flushFirst_ != nullptr) flushFirst_->flush();
   if (firstError_ != 0 || text.empty()) return;
-  firstError_ = handOn_(text);
+  firstError_ = sink_(text);
 }
 
 OutputStream& standardOutput() {
-  static OutputStream stream(handOnTo(kStandardOutput),
-                             OutputStream::Mode::kHeld);
+  static OutputStream stream(sinkFor(kStandardOutput),
+                             OutputStream::Mode::kBuffered);
   return stream;
 }
 
 OutputStream& standardError() {
-  static OutputStream stream(handOnTo(kStandardError),
-                             OutputStream::Mode::kImmediate, &standardOutput());
+  static OutputStream stream(sinkFor(kStandardError),
+                             OutputStream::Mode::kWriteThrough,
+                             &standardOutput());
   return stream;
 }
 
 void setUpStandardStreams(bool standardOutputIsTerminal) {
   standardOutput().setMode(standardOutputIsTerminal
-                               ? OutputStream::Mode::kImmediate
-                               : OutputStream::Mode::kHeld);
+                               ? OutputStream::Mode::kWriteThrough
+                               : OutputStream::Mode::kBuffered);
   standardError();  // made now, so that nothing is made during a stop
 }
 

@@ -8,28 +8,29 @@
 
 namespace vorelta {
 
-/// Where an OutputStream hands its text on to: one call per hand-on,
+/// Where an OutputStream sends its text: one call per write to the sink,
 /// returning 0 or the system's error number.
-using HandOn = std::function<int(std::string_view)>;
+using Sink = std::function<int(std::string_view)>;
 
-/// The hand-on for a file descriptor: one write of all the bytes.
-HandOn handOnTo(int fd);
+/// The sink for a file descriptor: one write of all the bytes.
+Sink sinkFor(int fd);
 
 /// A text stream of our own over standard output or standard error.
-/// Immediate: every write is handed on at once. Held: text is held in a
-/// 512-byte buffer and handed on when flushed (or when the buffer is full).
+/// Write-through: every write goes to the sink at once. Buffered: text is
+/// kept in a 512-byte buffer and goes to the sink when flushed (or when the
+/// buffer is full).
 ///
-/// After the first failure to hand text on, the stream drops all further
+/// After the first failed write to the sink, the stream drops all further
 /// text, so the output is never a file with a piece missing in the middle;
 /// firstError() tells what failed.
 class OutputStream {
  public:
-  enum class Mode { kImmediate, kHeld };
+  enum class Mode { kWriteThrough, kBuffered };
   static constexpr size_t kCapacity = 512;
 
-  /// `flushFirst`, when given, is flushed before this stream hands anything
-  /// on (standard output, for standard error).
-  OutputStream(HandOn handOn, Mode mode, OutputStream* flushFirst = nullptr);
+  /// `flushFirst`, when given, is flushed before this stream writes to its
+  /// sink (standard output, for standard error).
+  OutputStream(Sink sink, Mode mode, OutputStream* flushFirst = nullptr);
 
   void setMode(Mode mode) { mode_ = mode; }
 
@@ -39,13 +40,13 @@ class OutputStream {
   /// Hands on whatever is held.
   void flush();
 
-  /// The system's error number of the first failed hand-on, or 0.
+  /// The system's error number of the first failed write to the sink, or 0.
   int firstError() const { return firstError_; }
 
  private:
-  void handOnNow(std::string_view text);
+  void writeToSink(std::string_view text);
 
-  HandOn handOn_;
+  Sink sink_;
   Mode mode_;
   OutputStream* flushFirst_;
   std::array<char, kCapacity> held_;
@@ -58,7 +59,7 @@ class OutputStream {
 OutputStream& standardOutput();
 OutputStream& standardError();
 
-/// Chooses once, at start, how standard output hands text on.
+/// Chooses once, at start, whether standard output writes through.
 void setUpStandardStreams(bool standardOutputIsTerminal);
 
 }  // namespace vorelta

@@ -14,7 +14,7 @@ struct RecordingSink {
   std::vector<std::string> writes;
   size_t failFrom = SIZE_MAX;
 
-  HandOn handOn() {
+  Sink sink() {
     return [this](std::string_view text) {
       if (writes.size() >= failFrom) return ENOSPC;
       writes.emplace_back(text);
@@ -27,7 +27,7 @@ using Writes = std::vector<std::string>;
 
 TEST(OutputStreamTest, ImmediateHandsOnEveryWrite) {
   RecordingSink sink;
-  OutputStream out(sink.handOn(), OutputStream::Mode::kImmediate);
+  OutputStream out(sink.sink(), OutputStream::Mode::kWriteThrough);
   out.write("H_DISP     = ");
   out.write("640");
   out.writeLineEnd();
@@ -36,7 +36,7 @@ TEST(OutputStreamTest, ImmediateHandsOnEveryWrite) {
 
 TEST(OutputStreamTest, HeldTextGoesOutAtFlushOnly) {
   RecordingSink sink;
-  OutputStream out(sink.handOn(), OutputStream::Mode::kHeld);
+  OutputStream out(sink.sink(), OutputStream::Mode::kBuffered);
   out.write("a");
   out.write("b");
   EXPECT_TRUE(sink.writes.empty());
@@ -47,7 +47,7 @@ TEST(OutputStreamTest, HeldTextGoesOutAtFlushOnly) {
 
 TEST(OutputStreamTest, FullBufferIsHandedOnBeforeItOverflows) {
   RecordingSink sink;
-  OutputStream out(sink.handOn(), OutputStream::Mode::kHeld);
+  OutputStream out(sink.sink(), OutputStream::Mode::kBuffered);
   const std::string piece(300, 'x');
   out.write(piece);
   out.write(piece);                  // does not fit beside the first
@@ -58,8 +58,8 @@ TEST(OutputStreamTest, FullBufferIsHandedOnBeforeItOverflows) {
 
 TEST(OutputStreamTest, FlushFirstKeepsTheOrderOfTwoStreams) {
   RecordingSink sink;
-  OutputStream records(sink.handOn(), OutputStream::Mode::kHeld);
-  OutputStream dialogue(sink.handOn(), OutputStream::Mode::kImmediate,
+  OutputStream records(sink.sink(), OutputStream::Mode::kBuffered);
+  OutputStream dialogue(sink.sink(), OutputStream::Mode::kWriteThrough,
                         &records);
   records.write("record\r\n");
   dialogue.write("message\n");
@@ -69,7 +69,7 @@ TEST(OutputStreamTest, FlushFirstKeepsTheOrderOfTwoStreams) {
 TEST(OutputStreamTest, FirstFailureIsKeptAndLaterTextDropped) {
   RecordingSink sink;
   sink.failFrom = 1;
-  OutputStream out(sink.handOn(), OutputStream::Mode::kHeld);
+  OutputStream out(sink.sink(), OutputStream::Mode::kBuffered);
   out.write("one");
   out.flush();
   out.write("two");

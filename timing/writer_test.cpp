@@ -65,7 +65,7 @@ constexpr const char* kVgaText =
 
 std::string written(const ModeRecord& m) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kHeld);
+  OutputStream out = streamInto(sink, OutputStream::Mode::kBuffered);
   writeModeRecord(m, out);
   out.flush();
   return sink.all();
@@ -108,7 +108,7 @@ TEST(WriterTest, HeaderEndsAtItsFirstNul) {
 
 TEST(WriterTest, HeldOutputIsHandedOnAtFlushingLineEnds) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kHeld);
+  OutputStream out = streamInto(sink, OutputStream::Mode::kBuffered);
   writeModeRecord(vgaMode(), out);
   writeModeRecord(vgaMode("[next]"), out);
   out.flush();  // the end of the run
@@ -137,7 +137,7 @@ TEST(WriterTest, HeldOutputIsHandedOnAtFlushingLineEnds) {
 
 TEST(WriterTest, HorizontalHalfStopsBeforeTheLineEndOfTheSyncPolarity) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kHeld);
+  OutputStream out = streamInto(sink, OutputStream::Mode::kBuffered);
   writeHorizontalLines(vgaMode(), out);
   EXPECT_EQ(sink.writes.back(), "H_BPORCH   = 48\r\n");
   out.flush();
@@ -146,7 +146,7 @@ TEST(WriterTest, HorizontalHalfStopsBeforeTheLineEndOfTheSyncPolarity) {
 
 TEST(WriterTest, ImmediateOutputHandsOnEveryPiece) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kImmediate);
+  OutputStream out = streamInto(sink, OutputStream::Mode::kWriteThrough);
   writeHorizontalLines(vgaMode(), out);
   const std::vector<std::string> start = {
       "[640x480]", "\r\n", "PIXEL_CLK  = ", "25175", "\r\n", "H_DISP     = "};

@@ -47,15 +47,33 @@ std::vector<char*> argumentVector(std::vector<std::string>& storage) {
   return argv;
 }
 
+// VORELTA_TEST_LAUNCHER, when set, is a command that the program runs
+// under, its words separated by blanks: an emulator ("qemu-aarch64 -L /usr/…",
+// wine) or a checker such as valgrind.
+std::vector<std::string> launcherWords() {
+  std::vector<std::string> words;
+  const char* launcher = std::getenv("VORELTA_TEST_LAUNCHER");
+  std::string_view rest = launcher != nullptr ? launcher : "";
+  while (!rest.empty()) {
+    size_t end = rest.find(' ');
+    if (end != 0) words.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return words;
+}
+
 std::vector<std::string> commandLine(const std::vector<std::string>& args) {
-  std::vector<std::string> line{VORELTA_BINARY};
+  std::vector<std::string> line = launcherWords();
+  line.push_back(VORELTA_BINARY);
   line.insert(line.end(), args.begin(), args.end());
   return line;
 }
 
 [[noreturn]] void execInChild(const std::string& cwd,
                               const std::vector<char*>& argv) {
-  if (::chdir(cwd.c_str()) == 0) ::execv(argv[0], argv.data());
+  // execvp: a launcher is found on the PATH; the program's path is absolute.
+  if (::chdir(cwd.c_str()) == 0) ::execvp(argv[0], argv.data());
   ::_exit(127);
 }
 

@@ -2,10 +2,18 @@
 #define VORELTA_TIMING_INPUT_STREAM_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorelta {
+
+/// A place in a text file: lines and columns count from 1.
+struct TextLocation {
+  long line = 1;
+  long column = 1;
+};
 
 /// The timing file, read front to back as text: every carriage return is
 /// dropped wherever it stands, the first Ctrl-Z (0x1A) ends the input for
@@ -16,6 +24,9 @@ namespace vorelta {
 /// The state is three flags, end of input, read failed and unusable, that
 /// nothing ever clears. The reading operations built on this class do
 /// nothing on a stream that is not good.
+///
+/// A UTF-8 byte-order mark at the very start is not delivered: an editor
+/// that saves one must not hide the first record's "[".
 class InputStream {
  public:
   static constexpr int kEnd = -1;
@@ -54,6 +65,41 @@ class InputStream {
   /// The system's error number of a failed read of the file, or 0.
   int readError() const { return readError_; }
 
+  /// Where the next character stands, as the text rules deliver it: lines
+  /// and columns count from 1, carriage returns take no column. Counted
+  /// only when asked, over what was consumed since the last question.
+  TextLocation location();
+
+  /// Marks the place of the next character, for markedLocation() to give
+  /// later at the cost of a location() now: the stream resolves the mark
+  /// when it next counts, before the place leaves memory.
+  void markPlace() {
+    mark_ = offset();
+    markPending_ = true;
+  }
+  TextLocation markedLocation();
+
+  /// The location of the consumed place `at`: exact while it is not yet
+  /// counted past (no location() asked for since, no block read), else that
+  /// of the next character.
+  TextLocation locationAt(uint64_t at);
+
+  /// How many bytes the stream has consumed (carriage returns included):
+  /// a mark for the text functions below.
+  uint64_t offset() const { return passed_ + position_; }
+
+  /// Delivered characters for messages about the text, never for reading
+  /// it, and only as far as the block in memory holds them: up to `count`
+  /// before the mark `end`, those from the mark `begin` up to the next
+  /// character, and up to `count` from the next character on. None of them
+  /// consumes anything.
+  std::string textBefore(uint64_t end, size_t count) const;
+  std::string textSince(uint64_t begin) const;
+  std::string textAfter(size_t count) const;
+  /// The mark of the first `c` from the mark `from` up to the mark `to`, as
+  /// far as the block holds them, or `to` when there is none.
+  uint64_t findInBlock(char c, uint64_t from, uint64_t to) const;
+
  private:
   static constexpr size_t kBlockSize = 64 * 1024;
   static constexpr char kCtrlZ = 0x1A;
@@ -62,8 +108,15 @@ class InputStream {
   static bool isPlain(char c) { return c != '\r' && c != kCtrlZ; }
   int slowPeek();
   bool refill();
+  void skipByteOrderMark();
+  size_t indexOf(uint64_t offset) const;
+  // Brings line_ and column_ forward to buffer_[end], resolving the mark
+  // on the way.
+  void countThrough(size_t end);
+  void countRange(size_t end);
 
   std::vector<char> buffer_;
+  uint64_t passed_ = 0;  // bytes of the blocks before this one
   size_t position_ = 0;
   size_t limit_ = 0;
   int fd_ = -1;                   // -1: nothing more to read
@@ -72,6 +125,14 @@ class InputStream {
   bool endOfInputFlag_ = false;
   bool readFailed_ = false;
   bool unusable_ = false;
+  bool atStart_ = true;  // no block looked at yet
+  // The location of buffer_[counted_]; what lies before it is counted.
+  size_t counted_ = 0;
+  long line_ = 1;
+  long column_ = 1;
+  uint64_t mark_ = 0;
+  bool markPending_ = false;
+  TextLocation markLocation_;
 };
 
 }  // namespace vorelta

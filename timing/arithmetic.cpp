@@ -15,20 +15,26 @@ constexpr float kKiloPerMega = 1000.0f;
 // between the largest finite single, (2 - 2^-23) * 2^127, and 2^128.
 constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
 
+bool roundsToFiniteSingle(double value) {
+  return std::fabs(value) < kSingleOverflowThreshold;
+}
+
 // The one rounding to single precision, to nearest with ties to even.
 // Preconditions: `value` is finite.
 float roundToSingle(double value) {
-  if (std::fabs(value) >= kSingleOverflowThreshold) {
-    stopOnFloatingPointFailure(kOverflow);
-  }
+  if (!roundsToFiniteSingle(value)) stopOnFloatingPointFailure(kOverflow);
   return static_cast<float>(value);
 }
 
 // Preconditions: both operands finite.
-float singleProduct(float a, float b) {
+double exactProduct(float a, float b) {
   // Two 24-bit significands give at most 48 bits: the double is exact.
-  double exact = static_cast<double>(a) * static_cast<double>(b);
-  return roundToSingle(exact);
+  return static_cast<double>(a) * static_cast<double>(b);
+}
+
+// Whether the largest integer not above x fits the signed 64-bit range.
+bool floorFitsInt64(float whole) {
+  return whole < 0x1p63f && whole >= -0x1p63f;
 }
 
 // Preconditions: both operands finite.
@@ -42,21 +48,25 @@ float singleQuotient(float dividend, float divisor) {
   return roundToSingle(quotient);
 }
 
-int64_t horizontalCount(float timeUs, float pixelClockMHz) {
-  return roundHalfUp(singleProduct(timeUs, pixelClockMHz));
-}
-
 int64_t verticalCount(float timeUs, float linePeriodUs) {
   return roundHalfUp(singleQuotient(timeUs, linePeriodUs));
 }
 
 }  // namespace
 
+int64_t horizontalCount(float timeUs, float pixelClockMHz) {
+  return roundHalfUp(roundToSingle(exactProduct(timeUs, pixelClockMHz)));
+}
+
+bool horizontalCountCompletes(float timeUs, float pixelClockMHz) {
+  double product = exactProduct(timeUs, pixelClockMHz);
+  return roundsToFiniteSingle(product) &&
+         floorFitsInt64(std::floor(static_cast<float>(product)));
+}
+
 int64_t roundHalfUp(float x) {
   float whole = std::floor(x);
-  if (whole >= 0x1p63f || whole < -0x1p63f) {
-    stopOnFloatingPointFailure(kDomain);
-  }
+  if (!floorFitsInt64(whole)) stopOnFloatingPointFailure(kDomain);
   int64_t count = static_cast<int64_t>(whole);
   // A fractional x lies below 2^23 in magnitude, so whole + 0.5 is exact in
   // double and this is the exact test x - whole >= 0.5.

@@ -30,6 +30,14 @@ void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode);
 /// Both stages, one after the other.
 void computeModeRecord(const TimingRecord& timing, ModeRecord& mode);
 
+/// One horizontal count: `timeUs` times `pixelClockMHz`, rounded once to
+/// single precision and then by roundHalfUp. A failure stops the run.
+int64_t horizontalCount(float timeUs, float pixelClockMHz);
+
+/// Whether horizontalCount(timeUs, pixelClockMHz) gives a count rather than
+/// stopping the run; for checks that must never stop it.
+bool horizontalCountCompletes(float timeUs, float pixelClockMHz);
+
 /// The nearest integer, halves going up (toward positive infinity):
 ///   roundHalfUp(2.5f) -> 3, roundHalfUp(-2.5f) -> -2,
 ///   roundHalfUp(0.49999997f) -> 0.

@@ -1,0 +1,41 @@
+#include "timing/consistency.h"
+
+#include <cstdint>
+
+#include "timing/arithmetic.h"
+
+namespace vorelta {
+namespace {
+
+// Four counts below this in magnitude add up without overflow; no line of a
+// display comes anywhere near it.
+constexpr int64_t kLargestSummedCount = int64_t{1} << 60;
+
+bool summable(int64_t count) {
+  return count < kLargestSummedCount && count > -kLargestSummedCount;
+}
+
+}  // namespace
+
+std::optional<RecordProblem> checkLineTotal(const TimingRecord& timing,
+                                            const ModeRecord& mode) {
+  const int64_t counts[] = {mode.hDisp, mode.hFrontPorch, mode.hSync,
+                            mode.hBackPorch};
+  int64_t counted = 0;
+  for (int64_t count : counts) {
+    if (!summable(count)) return std::nullopt;
+    counted += count;
+  }
+  if (!horizontalCountCompletes(timing.linePeriodUs, timing.pixelClockMHz)) {
+    return std::nullopt;
+  }
+  int64_t expected = horizontalCount(timing.linePeriodUs, timing.pixelClockMHz);
+  if (counted == expected) return std::nullopt;
+  RecordProblem problem;
+  problem.kind = ProblemKind::kLineTotal;
+  problem.counted = counted;
+  problem.expected = expected;
+  return problem;
+}
+
+}  // namespace vorelta

@@ -26,21 +26,31 @@ std::string timingFile(int records) {
   return text;
 }
 
-void BM_WalkRecords(benchmark::State& state) {
+// The walk as a run makes it; with warnings on, as by default, a listener
+// to the records' problems is attached (a clean file gives it none).
+void walk(benchmark::State& state, const ProblemHandler* onProblem) {
   const std::string text = timingFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     InputStream in = InputStream::fromText(text);
     OutputStream out([](std::string_view) { return 0; },
                      OutputStream::Mode::kBuffered);
     TimingRecord record;
-    walkRecords(in, record, out);
+    walkRecords(in, record, out, onProblem);
     out.flush();
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(text.size()));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_WalkRecords(benchmark::State& state) { walk(state, nullptr); }
 BENCHMARK(BM_WalkRecords)->Arg(1000);
+
+void BM_WalkRecordsWithWarnings(benchmark::State& state) {
+  const ProblemHandler ignore = [](const RecordProblem&) {};
+  walk(state, &ignore);
+}
+BENCHMARK(BM_WalkRecordsWithWarnings)->Arg(1000);
 
 void BM_ReadReal(benchmark::State& state) {
   const std::string text =

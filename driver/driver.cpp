@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "driver/record_warning.h"
+#include "driver/warning.h"
 #include "platform/raw_io.h"
 #include "timing/arithmetic.h"
+#include "timing/consistency.h"
 #include "timing/reader.h"
 #include "timing/writer.h"
 
@@ -136,18 +139,28 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument) {
   return promptForInputFile();
 }
 
-void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out) {
-  readTimingRecord(in, record);
+void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
+                   const ProblemHandler* onProblem) {
+  if (onProblem) in.markPlace();  // the header's line, for the check below
+  int problems = readTimingRecord(in, record, onProblem);
   // The writer's halves stand between the stages, so that a failure in the
   // vertical stage comes after the horizontal lines are out.
   ModeRecord mode;
   computeHorizontalCounts(record, mode);
+  // A record read with problems adds up wrong for the reason told already.
+  if (onProblem && problems == 0) {
+    if (std::optional<RecordProblem> problem = checkLineTotal(record, mode)) {
+      problem->where = {in.markedLocation().line, 0};
+      (*onProblem)(*problem);
+    }
+  }
   writeHorizontalLines(mode, out);
   computeVerticalCounts(record, mode);
   writeVerticalLines(mode, out);
 }
 
-void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out) {
+void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
+                 const ProblemHandler* onProblem) {
   int c = look(in);
   for (;;) {
     while (c != '[' && in.good()) {
@@ -155,7 +168,7 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out) {
       c = look(in);
     }
     if (!in.good()) return;
-    convertRecord(in, record, out);
+    convertRecord(in, record, out, onProblem);
     c = look(in);
     if (c == 'n' || c == 'q' || !in.good()) return;
   }
@@ -180,7 +193,15 @@ int runProgram(const CommandLine& commandLine) {
   }
   InputStream in = InputStream::fromFile(opened.fd);
   TimingRecord record;
-  walkRecords(in, record, standardOutput());
+  bool warned = false;
+  const ProblemHandler warn = [&](const RecordProblem& problem) {
+    warned = true;
+    if (commandLine.quiet) return;
+    say(formatWarning(found->path, problem.where.line, problem.where.column,
+                      describeProblem(problem)));
+  };
+  bool listening = !commandLine.quiet || commandLine.strict;
+  walkRecords(in, record, standardOutput(), listening ? &warn : nullptr);
   standardOutput().flush();
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
@@ -194,6 +215,9 @@ int runProgram(const CommandLine& commandLine) {
     reportFailure("cannot write standard output",
                   standardOutput().firstError());
     status = kExitFailure;
+  }
+  if (status == kExitSuccess && warned && commandLine.strict) {
+    status = kExitWarned;
   }
   return status;
 }

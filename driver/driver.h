@@ -7,6 +7,7 @@
 #include "platform/directory_search.h"
 #include "timing/input_stream.h"
 #include "timing/output_stream.h"
+#include "timing/record_problem.h"
 #include "timing/records.h"
 
 namespace vorelta {
@@ -14,6 +15,7 @@ namespace vorelta {
 /// Exit statuses of a run that is not stopped by the arithmetic.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // no input file named, or an I/O error
+inline constexpr int kExitWarned = 2;   // --strict, and a record had a problem
 
 /// The whole run that `commandLine` asks for: banner, choice of the input
 /// file, its records converted to standard output. Returns the exit status.
@@ -26,11 +28,17 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument);
 /// Converts every record of `in` onto `out`: skips lines up to one that
 /// begins with "[", converts that record, and goes on until the stream is no
 /// longer good or the line after a record begins with "n" or "q".
-void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out);
+/// `onProblem`, when given, is told of every problem of a record.
+void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
+                 const ProblemHandler* onProblem = nullptr);
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts
-/// it and writes it to `out`, whatever the reading met.
-void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out);
+/// it and writes it to `out`, whatever the reading met. `onProblem`, when
+/// given, is told of each problem as it is met, the reader's as it reads and
+/// the check of the counts against the line period after the horizontal
+/// counts, all before the record is written.
+void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
+                   const ProblemHandler* onProblem = nullptr);
 
 }  // namespace vorelta
 

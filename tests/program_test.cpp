@@ -454,7 +454,8 @@ TEST(ProgramTest, WalksTheRecordsOfAFile) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     dir.write("modes.txt", c.input);
-    RunResult r = run(dir, {"modes.txt"});
+    // Quiet: the warnings about the faulty records have tests of their own.
+    RunResult r = run(dir, {"-q", "modes.txt"});
     EXPECT_EQ(r.out, c.output);
     EXPECT_EQ(r.err, kBanner + progress("modes.txt"));
     EXPECT_EQ(r.status, 0);
@@ -527,7 +528,7 @@ TEST(ProgramTest, MatchesGoldenFiles) {
     SCOPED_TRACE(c.input);
     ScopedTempDir dir;
     dir.write("input.txt", readFile(c.input));
-    RunResult r = run(dir, {"input.txt"});
+    RunResult r = run(dir, {"-q", "input.txt"});
     const std::string expected = readFile(c.output);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(r.out, expected);
@@ -569,7 +570,8 @@ TEST(ProgramTest, FloatingPointFailureStopsTheRun) {
     ScopedTempDir dir;
     dir.write("modes.txt", recordText("[A]") + recordText("[B]", c.second) +
                                recordText("[C]"));
-    RunResult r = runProgram(dir.path(), {"modes.txt"}, {"", dir / "out.mon"});
+    RunResult r =
+        runProgram(dir.path(), {"-q", "modes.txt"}, {"", dir / "out.mon"});
     EXPECT_EQ(readFile(dir / "out.mon"), recordOutput("[A]") + c.written);
     EXPECT_EQ(r.err,
               kBanner + progress("modes.txt") + floatingPointStop(c.error));
@@ -583,7 +585,7 @@ TEST(ProgramTest, TerminalGetsEachPieceAtOnce) {
             recordText("[A]") + recordText("[B]", with(kVgaValues, 4, "0")));
   // Standard output and standard error share the terminal, so the order of
   // their pieces shows: the unfinished line is out before the message.
-  RunResult r = runOnTerminal(dir.path(), {"modes.txt"});
+  RunResult r = runOnTerminal(dir.path(), {"-q", "modes.txt"});
   EXPECT_EQ(r.out, kBanner + progress("modes.txt") + recordOutput("[A]") +
                        recordOutput("[B]", kVgaCounts, 6) + "H_SYNC_POL = 0" +
                        floatingPointStop("Divide by 0"));

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "timing/extended_real.h"
 
@@ -149,34 +151,284 @@ float singleOf(const ExtendedReal& value, bool digitsAreZero) {
   return single;
 }
 
+// readReal after the white space: the number and what it stores.
+void readNumber(InputStream& in, float& field) {
+  ScannedNumber number = scanNumber(in);
+  if (!number.valid) {
+    in.setReadFailed();
+    if (in.peek() == kEnd) in.setEndOfInput();
+    return;
+  }
+  field = singleOf(valueOf(number), number.digits.value().isZero());
+}
+
 enum class After { kRealNumber, kPolarity, kNothing };
 
 struct EqualsSign {
   After what;
   float TimingRecord::*field;  // the value, or the polarity code
+  const char* name;            // for messages: what the value fills
 };
 
+constexpr int kEqualsSignCount = 18;
+
 // What follows each of the eighteen "=" of a record, in order.
-constexpr EqualsSign kEqualsSigns[] = {
-    {After::kRealNumber, &TimingRecord::pixelClockMHz},  // 1
-    {After::kNothing, nullptr},                          // 2
-    {After::kNothing, nullptr},                          // 3
-    {After::kRealNumber, &TimingRecord::linePeriodUs},   // 4
-    {After::kRealNumber, &TimingRecord::hDisplayUs},     // 5
-    {After::kNothing, nullptr},                          // 6
-    {After::kRealNumber, &TimingRecord::hFrontPorchUs},  // 7
-    {After::kRealNumber, &TimingRecord::hSyncUs},        // 8
-    {After::kRealNumber, &TimingRecord::hBackPorchUs},   // 9
-    {After::kPolarity, &TimingRecord::hSyncPolarity},    // 10
-    {After::kNothing, nullptr},                          // 11
-    {After::kRealNumber, &TimingRecord::vDisplayUs},     // 12
-    {After::kNothing, nullptr},                          // 13
-    {After::kRealNumber, &TimingRecord::vFrontPorchUs},  // 14
-    {After::kRealNumber, &TimingRecord::vSyncUs},        // 15
-    {After::kRealNumber, &TimingRecord::vBackPorchUs},   // 16
-    {After::kPolarity, &TimingRecord::vSyncPolarity},    // 17
-    {After::kRealNumber, &TimingRecord::interlace},      // 18
+constexpr EqualsSign kEqualsSigns[kEqualsSignCount] = {
+    {After::kRealNumber, &TimingRecord::pixelClockMHz, "the pixel clock"},  // 1
+    {After::kNothing, nullptr, nullptr},                                    // 2
+    {After::kNothing, nullptr, nullptr},                                    // 3
+    {After::kRealNumber, &TimingRecord::linePeriodUs, "the line period"},   // 4
+    {After::kRealNumber, &TimingRecord::hDisplayUs, "H_DISP"},              // 5
+    {After::kNothing, nullptr, nullptr},                                    // 6
+    {After::kRealNumber, &TimingRecord::hFrontPorchUs, "H_FPORCH"},         // 7
+    {After::kRealNumber, &TimingRecord::hSyncUs, "H_SYNC"},                 // 8
+    {After::kRealNumber, &TimingRecord::hBackPorchUs, "H_BPORCH"},          // 9
+    {After::kPolarity, &TimingRecord::hSyncPolarity, "H_SYNC_POL"},      // 10
+    {After::kNothing, nullptr, nullptr},                                 // 11
+    {After::kRealNumber, &TimingRecord::vDisplayUs, "V_DISP"},           // 12
+    {After::kNothing, nullptr, nullptr},                                 // 13
+    {After::kRealNumber, &TimingRecord::vFrontPorchUs, "V_FPORCH"},      // 14
+    {After::kRealNumber, &TimingRecord::vSyncUs, "V_SYNC"},              // 15
+    {After::kRealNumber, &TimingRecord::vBackPorchUs, "V_BPORCH"},       // 16
+    {After::kPolarity, &TimingRecord::vSyncPolarity, "V_SYNC_POL"},      // 17
+    {After::kRealNumber, &TimingRecord::interlace, "INTERLACE_ENABLE"},  // 18
 };
+
+// The "=" that a record's value follows, by its number from 1.
+const EqualsSign& equalsSign(int number) { return kEqualsSigns[number - 1]; }
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The text up to the first white space.
+std::string firstWord(std::string text) {
+  auto end = std::find_if(text.begin(), text.end(), [](char c) {
+    return isWhiteSpace(static_cast<unsigned char>(c));
+  });
+  text.erase(end, text.end());
+  return text;
+}
+
+// Tells a listener about the problems of one record, found where they
+// happen; does nothing but a test of the listener when nobody listens.
+class ProblemReporter {
+ public:
+  ProblemReporter(InputStream& in, const ProblemHandler* handler)
+      : in_(in), handler_(handler) {}
+
+  bool listening() const { return handler_ != nullptr; }
+  int told() const { return told_; }
+  void setEqualsSign(int number) { sign_ = number; }
+
+  // From here on, each step of the record is followed by afterStep(), and
+  // the last by endValues().
+  void startValues() { scanned_ = in_.offset(); }
+  void endValues() { passBrackets(); }
+
+  // Notes the input ending; a test of the flags when it did not.
+  void afterStep() {
+    if (!stopped_ && !in_.good()) stop();
+  }
+
+  // A skip for "=" stopped at its limit.
+  void noEqualsSign() {
+    RecordProblem problem = make(ProblemKind::kNoEqualsSign);
+    problem.where = in_.location();
+    problem.text = firstWord(in_.textAfter(kQuoteLength));
+    tell(problem);
+  }
+
+  // A number was read from the mark `start` on, into `field`.
+  void afterNumber(uint64_t start, float field) {
+    if (!in_.good()) {
+      if (!in_.endOfInput()) report(ProblemKind::kNotANumber, start, field);
+      return;
+    }
+    if ((field == 0 || std::fabs(field) == FLT_MAX) && errno == ERANGE) {
+      errno = 0;
+      report(field == 0 ? ProblemKind::kBecameZero : ProblemKind::kLimited,
+             start, field);
+    }
+    if (in_.peek() == ',') {
+      std::string after = in_.textAfter(2);
+      if (after.size() == 2 && isDigit(static_cast<unsigned char>(after[1]))) {
+        report(ProblemKind::kDecimalComma, start, field);
+      }
+    }
+  }
+
+  // A polarity character was just read into `c`.
+  void afterPolarity(char c, float code) {
+    if (!in_.good() || c == '+' || c == '-') return;
+    report(ProblemKind::kOddPolarity, in_.offset() - 1, code);
+  }
+
+ private:
+  static constexpr size_t kQuoteLength = 24;
+  static constexpr size_t kHeaderLength = kHeaderCapacity - 1;
+
+  // Every "[" consumed since the last look: one that begins a line is a
+  // header taken for values. Looked for once a record, and before any other
+  // problem is told, so that the warnings keep the order of the text.
+  void passBrackets() {
+    const uint64_t now = in_.offset();
+    for (uint64_t at = in_.findInBlock('[', scanned_, now); at < now;
+         at = in_.findInBlock('[', at + 1, now)) {
+      if (in_.textBefore(at, 1) == "\n") headerPassedOver(at);
+    }
+    scanned_ = now;
+  }
+
+  void headerPassedOver(uint64_t at) {
+    RecordProblem problem = make(ProblemKind::kHeaderPassedOver);
+    problem.where = {in_.locationAt(at).line, 0};
+    problem.text = in_.textSince(at);
+    if (problem.text.size() < kHeaderCapacity - 1) {
+      problem.text += in_.textAfter(kHeaderCapacity - 1 - problem.text.size());
+    }
+    problem.text.erase(std::min(problem.text.find('\n'), problem.text.size()));
+    problem.text.resize(std::min(problem.text.size(), kHeaderLength));
+    deliver(problem);
+  }
+
+  // The stream stopped being good before the record's last value was read:
+  // every value from the current "=" on keeps its old one.
+  void stop() {
+    stopped_ = true;
+    if (!in_.endOfInput()) return;  // a value that did not read: told already
+    RecordProblem problem = make(ProblemKind::kInputEnded);
+    while (equalsSign(problem.equalsSign).name == nullptr) {
+      ++problem.equalsSign;
+    }
+    problem.field = equalsSign(problem.equalsSign).name;
+    problem.where = in_.location();
+    tell(problem);
+  }
+
+  void tell(const RecordProblem& problem) {
+    passBrackets();
+    deliver(problem);
+  }
+
+  void deliver(const RecordProblem& problem) {
+    ++told_;
+    (*handler_)(problem);
+  }
+
+  RecordProblem make(ProblemKind kind) const {
+    RecordProblem problem;
+    problem.kind = kind;
+    problem.equalsSign = sign_;
+    problem.field = equalsSign(sign_).name;
+    return problem;
+  }
+
+  // A problem of the value that begins at the mark `start`.
+  void report(ProblemKind kind, uint64_t start, float value) {
+    RecordProblem problem = make(kind);
+    std::string taken = in_.textSince(start);
+    problem.where = in_.location();
+    problem.where.column -= static_cast<long>(taken.size());
+    std::string rest = firstWord(in_.textAfter(kQuoteLength));
+    problem.text = (taken + rest).substr(0, kQuoteLength);
+    problem.label = labelBefore(start);
+    problem.value = value;
+    tell(problem);
+  }
+
+  // The text in front of the "=" that the value at `start` follows, on the
+  // line of that "=", without the blanks around it; empty when there is no
+  // "=" just before the value.
+  std::string labelBefore(uint64_t start) const {
+    std::string text = in_.textBefore(start, kHeaderCapacity + kSkipLimit);
+    while (!text.empty() &&
+           isWhiteSpace(static_cast<unsigned char>(text.back()))) {
+      text.pop_back();
+    }
+    if (text.empty() || text.back() != '=') return {};
+    text.pop_back();
+    size_t from = text.find_last_of("\n=");
+    text.erase(0, from == std::string::npos ? 0 : from + 1);
+    while (!text.empty() && isBlankOrTab(text.back())) text.pop_back();
+    size_t first = 0;
+    while (first < text.size() && isBlankOrTab(text[first])) ++first;
+    return text.substr(first);
+  }
+
+  InputStream& in_;
+  const ProblemHandler* handler_;
+  int sign_ = 1;
+  int told_ = 0;
+  bool stopped_ = false;
+  uint64_t scanned_ = 0;  // the "[" before this mark are looked at
+};
+
+// skipThrough; returns whether it stopped at the limit.
+bool skipToLimit(InputStream& in, char delimiter) {
+  if (!in.good()) return false;
+  const int wanted = static_cast<unsigned char>(delimiter);
+  for (int taken = 0; taken < kSkipLimit; ++taken) {
+    int c = in.get();
+    if (c == kEnd) {
+      in.setEndOfInput();
+      return false;
+    }
+    if (c == wanted) return false;
+  }
+  return true;
+}
+
+// readReal, telling `problems` about the number it reads.
+void readRealNoting(InputStream& in, float& field, ProblemReporter& problems) {
+  bool started = in.good() && skipWhiteSpace(in);
+  uint64_t start = in.offset();
+  if (started) readNumber(in, field);
+  problems.afterStep();
+  if (started) problems.afterNumber(start, field);
+}
+
+// readTimingRecord after the header line; the checks for problems are
+// compiled in only where someone listens, so that the plain reading stays
+// as fast as it was.
+template <bool kListening>
+int readValues(InputStream& in, TimingRecord& record,
+               const ProblemHandler* onProblem) {
+  ProblemReporter problems(in, onProblem);
+  if constexpr (kListening) {
+    errno = 0;
+    problems.startValues();
+  }
+  for (const EqualsSign& sign : kEqualsSigns) {
+    [[maybe_unused]] bool stoppedAtLimit = skipToLimit(in, '=');
+    if constexpr (kListening) {
+      problems.setEqualsSign(static_cast<int>(&sign - kEqualsSigns) + 1);
+      problems.afterStep();
+      if (stoppedAtLimit) problems.noEqualsSign();
+    }
+    switch (sign.what) {
+      case After::kRealNumber:
+        if constexpr (kListening) {
+          readRealNoting(in, record.*sign.field, problems);
+        } else {
+          readReal(in, record.*sign.field);
+        }
+        break;
+      case After::kPolarity:
+        // The code is set anew even when no character was read.
+        readNonBlankChar(in, record.polarityChar);
+        record.*sign.field = polarityFromChar(record.polarityChar);
+        if constexpr (kListening) {
+          problems.afterStep();
+          problems.afterPolarity(record.polarityChar, record.*sign.field);
+        }
+        break;
+      case After::kNothing:
+        break;
+    }
+  }
+  if constexpr (kListening) problems.endValues();
+  skipThrough(in, '\n');  // the rest of the last value's line
+  return problems.told();
+}
 
 }  // namespace
 
@@ -201,26 +453,12 @@ void takeChar(InputStream& in) {
 }
 
 void skipThrough(InputStream& in, char delimiter) {
-  if (!in.good()) return;
-  for (int taken = 0; taken < kSkipLimit; ++taken) {
-    int c = in.get();
-    if (c == kEnd) {
-      in.setEndOfInput();
-      return;
-    }
-    if (c == static_cast<unsigned char>(delimiter)) return;
-  }
+  skipToLimit(in, delimiter);
 }
 
 void readReal(InputStream& in, float& field) {
   if (!in.good() || !skipWhiteSpace(in)) return;
-  ScannedNumber number = scanNumber(in);
-  if (!number.valid) {
-    in.setReadFailed();
-    if (in.peek() == kEnd) in.setEndOfInput();
-    return;
-  }
-  field = singleOf(valueOf(number), number.digits.value().isZero());
+  readNumber(in, field);
 }
 
 void readNonBlankChar(InputStream& in, char& field) {
@@ -228,25 +466,12 @@ void readNonBlankChar(InputStream& in, char& field) {
   field = static_cast<char>(in.get());
 }
 
-void readTimingRecord(InputStream& in, TimingRecord& record) {
+int readTimingRecord(InputStream& in, TimingRecord& record,
+                     const ProblemHandler* onProblem) {
   readText(in, record.header);
   takeChar(in);  // the header's line feed, or its 80th character
-  for (const EqualsSign& sign : kEqualsSigns) {
-    skipThrough(in, '=');
-    switch (sign.what) {
-      case After::kRealNumber:
-        readReal(in, record.*sign.field);
-        break;
-      case After::kPolarity:
-        // The code is set anew even when no character was read.
-        readNonBlankChar(in, record.polarityChar);
-        record.*sign.field = polarityFromChar(record.polarityChar);
-        break;
-      case After::kNothing:
-        break;
-    }
-  }
-  skipThrough(in, '\n');  // the rest of the last value's line
+  if (onProblem == nullptr) return readValues<false>(in, record, nullptr);
+  return readValues<true>(in, record, onProblem);
 }
 
 }  // namespace vorelta

@@ -2,6 +2,7 @@
 #define VORELTA_TIMING_READER_H_
 
 #include "timing/input_stream.h"
+#include "timing/record_problem.h"
 #include "timing/records.h"
 
 namespace vorelta {
@@ -13,9 +14,12 @@ inline constexpr int kSkipLimit = 255;
 /// after the 1st, 4th, 5th, 7th-10th, 12th and 14th-18th "=" that follow
 /// it, then the rest of the last value's line. Performs every step whatever
 /// the earlier ones met; a field whose value does not read keeps its old
-/// value. Problems show only in the stream's flags.
+/// value. Problems show in the stream's flags and, when `onProblem` is
+/// given, as calls of it, each where the problem is met; the reading is the
+/// same either way. Returns how many problems `onProblem` was told of.
 /// Preconditions: `in` is good and its next character is the "[" of a header.
-void readTimingRecord(InputStream& in, TimingRecord& record);
+int readTimingRecord(InputStream& in, TimingRecord& record,
+                     const ProblemHandler* onProblem = nullptr);
 
 /// The five operations of the input stream that a record is read with.
 /// All but readText do nothing at all on a stream that is not good.

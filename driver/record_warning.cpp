@@ -1,0 +1,114 @@
+#include "driver/record_warning.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+namespace vorelta {
+namespace {
+
+constexpr int kLastEqualsSign = 18;
+constexpr int kRoundedCounts = 4;
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// The shortest text that reads back as `value`, the same on every platform.
+std::string shortest(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// The value a problem is about: by its label where the line has one.
+std::string valueNamed(const RecordProblem& problem) {
+  if (!problem.label.empty()) return quoted(problem.label) + " value";
+  return "the value after \"=\" no. " + std::to_string(problem.equalsSign);
+}
+
+std::string keptFromBefore(const RecordProblem& problem) {
+  std::string text = std::string(problem.field) + " (after \"=\" no. " +
+                     std::to_string(problem.equalsSign) +
+                     ") keeps the previous record's value, " +
+                     shortest(problem.value);
+  if (problem.equalsSign < kLastEqualsSign) {
+    text += ", and so does every value after it";
+  }
+  return text;
+}
+
+std::string inputEnded(const RecordProblem& problem) {
+  std::string text = "the input ends inside the record; ";
+  if (problem.equalsSign < kLastEqualsSign) {
+    return text + problem.field +
+           " and every value after it keep the previous record's values";
+  }
+  return text + problem.field + " keeps the previous record's value";
+}
+
+std::string noEqualsSign(const RecordProblem& problem) {
+  std::string text = "no \"=\" within 255 characters; ";
+  std::string sign = "\"=\" no. " + std::to_string(problem.equalsSign);
+  if (problem.field == nullptr) {
+    return text + "the count goes on as if " + sign + " stood here";
+  }
+  return text + problem.field + " is read from here (" + quoted(problem.text) +
+         ") as if " + sign + " stood before it";
+}
+
+std::string withPoint(std::string text) {
+  text[text.find(',')] = '.';
+  return text;
+}
+
+std::string lineTotal(const RecordProblem& problem) {
+  std::string text = "H_DISP + H_FPORCH + H_SYNC + H_BPORCH = " +
+                     std::to_string(problem.counted) +
+                     " pixels, but the line period gives " +
+                     std::to_string(problem.expected);
+  // Four counts rounded each can be off by one pixel each, no more.
+  int64_t gap = problem.counted - problem.expected;
+  if (gap >= -kRoundedCounts && gap <= kRoundedCounts) {
+    return text +
+           "; a count is off by rounding: give the times with more decimals";
+  }
+  return text + "; the times do not add up to the line period";
+}
+
+}  // namespace
+
+std::string describeProblem(const RecordProblem& problem) {
+  switch (problem.kind) {
+    case ProblemKind::kNotANumber:
+      return valueNamed(problem) + " is not a number (" + quoted(problem.text) +
+             "); " + keptFromBefore(problem);
+    case ProblemKind::kInputEnded:
+      return inputEnded(problem);
+    case ProblemKind::kNoEqualsSign:
+      return noEqualsSign(problem);
+    case ProblemKind::kHeaderPassedOver:
+      return quoted(problem.text) +
+             " is read as values of the record before it: an \"=\" is "
+             "missing there, and this record is not converted";
+    case ProblemKind::kOddPolarity:
+      return valueNamed(problem) + " " + quoted(problem.text) +
+             " is not \"+\" or \"-\"; " + problem.field + " is \"?\"";
+    case ProblemKind::kLimited:
+      return valueNamed(problem) + " " + problem.text +
+             " is beyond single precision; " + problem.field +
+             " gets the largest single, " + shortest(problem.value);
+    case ProblemKind::kBecameZero:
+      return valueNamed(problem) + " " + problem.text +
+             " is too small for single precision; " + problem.field + " gets 0";
+    case ProblemKind::kDecimalComma:
+      return valueNamed(problem) + " " + quoted(problem.text) +
+             " has a decimal comma and reads as " + shortest(problem.value) +
+             "; write " + quoted(withPoint(problem.text));
+    case ProblemKind::kLineTotal:
+      return lineTotal(problem);
+  }
+  return {};
+}
+
+}  // namespace vorelta

@@ -74,8 +74,82 @@ TEST(InputStreamTest, ReadsAFileAcrossManyBlocks) {
   ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
   InputStream in = InputStream::fromFile(fd);
   EXPECT_EQ(delivered(std::move(in)), expected);
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+  InputStream again = InputStream::fromFile(fd);
+  for (size_t i = 0; i < expected.size() - 3; ++i) again.get();
+  TextLocation where = again.location();  // before "99" of "line 39999"
+  EXPECT_EQ(where.line, 40000);
+  EXPECT_EQ(where.column, 9);
   close(fd);
   unlink(path);
+}
+
+// The stream after `count` characters were taken from `bytes`.
+InputStream after(std::string_view bytes, int count) {
+  InputStream in = InputStream::fromText(bytes);
+  for (int i = 0; i < count; ++i) in.get();
+  return in;
+}
+
+TEST(InputStreamTest, LocationCountsDeliveredCharacters) {
+  struct Case {
+    const char* bytes;
+    int taken;
+    long line;
+    long column;
+  };
+  const Case cases[] = {
+      {"abc", 0, 1, 1},
+      {"abc", 2, 1, 3},
+      {"ab\ncd", 3, 2, 1},
+      {"ab\ncd", 5, 2, 3},       // the end of the input
+      {"a\r\nb\r\nc", 4, 3, 1},  // CR LF counts as one line end
+      {"\r\r\rab", 1, 1, 2},     // carriage returns take no column
+      {"\n\n\n", 3, 4, 1},
+      {"\xEF\xBB\xBF"
+       "ab",
+       1, 1, 2},                // the byte-order mark is no character
+      {"ab\x1A\ncd", 5, 1, 3},  // nothing after Ctrl-Z counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    InputStream in = after(c.bytes, c.taken);
+    TextLocation where = in.location();
+    EXPECT_EQ(where.line, c.line);
+    EXPECT_EQ(where.column, c.column);
+  }
+}
+
+TEST(InputStreamTest, LocationAskedAgainAndAtEarlierPlaces) {
+  InputStream in = InputStream::fromText("ab\ncd\nef\ngh");
+  in.get();
+  uint64_t secondLine = in.offset() + 2;
+  in.markPlace();  // at "b"
+  for (int i = 0; i < 4; ++i) in.get();
+  EXPECT_EQ(in.locationAt(secondLine).line, 2);
+  EXPECT_EQ(in.locationAt(secondLine).column, 1);
+  EXPECT_EQ(in.location().column, 3);  // after "cd"
+  for (int i = 0; i < 4; ++i) in.get();
+  EXPECT_EQ(in.location().line, 4);
+  EXPECT_EQ(in.markedLocation().line, 1);
+  EXPECT_EQ(in.markedLocation().column, 2);
+}
+
+TEST(InputStreamTest, TextForMessages) {
+  InputStream in = after("x=\r\n 12,5 rest", 5);  // up to "1"
+  uint64_t number = in.offset() - 1;
+  in.get();
+  EXPECT_EQ(in.textSince(number), "12");
+  EXPECT_EQ(in.textBefore(number, 3), "=\n ");
+  EXPECT_EQ(in.textAfter(4), ",5 r");
+  EXPECT_EQ(in.findInBlock(',', 0, in.offset() + 5), in.offset());
+  EXPECT_EQ(in.findInBlock('!', 0, in.offset() + 5), in.offset() + 5);
+}
+
+TEST(InputStreamTest, ByteOrderMarkOnlyAtTheStart) {
+  EXPECT_EQ(delivered(InputStream::fromText("\xEF\xBB\xBF[A]")), "[A]");
+  EXPECT_EQ(delivered(InputStream::fromText("a\xEF\xBB\xBF")), "a\xEF\xBB\xBF");
+  EXPECT_EQ(delivered(InputStream::fromText("\xEF\xBB")), "\xEF\xBB");
 }
 
 TEST(InputStreamTest, FailedReadCountsAsEndAndKeepsTheError) {

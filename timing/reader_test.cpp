@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vorelta {
 namespace {
@@ -459,6 +460,80 @@ TEST(ReaderTest, LongGapBeforeAnEqualsSign) {
   EXPECT_EQ(record.hDisplayUs, 7.5f);
   EXPECT_EQ(record.hFrontPorchUs, 0.5f);  // after "=" no. 7, two further on
   EXPECT_EQ(flagsOf(in), "E");
+}
+
+}  // namespace
+}  // namespace vorelta
+
+namespace vorelta {
+namespace {
+
+// What a read leaves: every field's bits, the flags and the rest of input.
+std::string stateAfterRead(const std::string& text,
+                           const ProblemHandler* onProblem) {
+  InputStream in = InputStream::fromText(text);
+  TimingRecord r;
+  r.hDisplayUs = kOld;
+  readTimingRecord(in, r, onProblem);
+  std::string state = std::string(r.header.data()) + '|' + r.polarityChar;
+  for (float f : {r.pixelClockMHz, r.linePeriodUs, r.hDisplayUs,
+                  r.hFrontPorchUs, r.hSyncUs, r.hBackPorchUs, r.hSyncPolarity,
+                  r.vDisplayUs, r.vFrontPorchUs, r.vSyncUs, r.vBackPorchUs,
+                  r.vSyncPolarity, r.interlace}) {
+    state += '|' + hex(f);
+  }
+  return state + '|' + flagsOf(in) + '|' + restOf(in);
+}
+
+// Listening for problems changes nothing of the reading; each problem is
+// told once, in the order of the text.
+TEST(ReaderTest, ProblemsAreToldWithoutChangingTheReading) {
+  using Kind = ProblemKind;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Kind> told;
+  };
+  const std::string vga = vgaRecord();
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = vga;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const Case cases[] = {
+      {"a clean record", vga + vga, {}},
+      {"a word", replaced("0.636", "none"), {Kind::kNotANumber}},
+      {"a sign alone at the end",
+       vga.substr(0, vga.find("0.636")) + "-",
+       {Kind::kInputEnded}},
+      {"the end after the header", "[A]\n", {Kind::kInputEnded}},
+      {"the end without the last line feed", vga.substr(0, vga.size() - 1), {}},
+      {"a header taken for values",
+       replaced("Interlace    =", "Interlace") + vga,
+       {Kind::kHeaderPassedOver}},
+      {"a header right after a header",
+       "[A]\n" + vga,
+       {Kind::kHeaderPassedOver}},
+      {"no = in 255 characters",
+       replaced("= 3.813", std::string(300, ' ')),
+       {Kind::kNoEqualsSign, Kind::kNotANumber}},
+      {"polarities", replaced("= -", "= negative"), {Kind::kOddPolarity}},
+      {"limited and zero",
+       replaced("25.422", "1e39").replace(vga.find("6.356"), 5, "1e-50"),
+       {Kind::kLimited}},  // the passed-over value is never read
+      {"too small", replaced("0.636", "1e-50"), {Kind::kBecameZero}},
+      {"decimal comma", replaced("25.175", "25,175"), {Kind::kDecimalComma}},
+      {"a comma that ends a number", replaced("25.175", "25, 175"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Kind> told;
+    const ProblemHandler note = [&](const RecordProblem& p) {
+      told.push_back(p.kind);
+    };
+    EXPECT_EQ(stateAfterRead(c.text, &note), stateAfterRead(c.text, nullptr));
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 }  // namespace

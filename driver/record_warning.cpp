@@ -67,9 +67,12 @@ std::string lineTotal(const RecordProblem& problem) {
                      std::to_string(problem.counted) +
                      " pixels, but the line period gives " +
                      std::to_string(problem.expected);
-  // Four counts rounded each can be off by one pixel each, no more.
+  // Times printed with too few decimals put each count a pixel or so off:
+  // a few pixels, or a small part of the line.
   int64_t gap = problem.counted - problem.expected;
-  if (gap >= -kRoundedCounts && gap <= kRoundedCounts) {
+  int64_t size = gap < 0 ? -gap : gap;
+  int64_t line = problem.expected < 0 ? -problem.expected : problem.expected;
+  if (size <= kRoundedCounts || size <= line / 100) {
     return text +
            "; a count is off by rounding: give the times with more decimals";
   }

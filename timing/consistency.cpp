@@ -7,8 +7,8 @@
 namespace vorelta {
 namespace {
 
-// Four counts below this in magnitude add up without overflow; no line of a
-// display comes anywhere near it.
+// Counts below this in magnitude add up, and their differences form,
+// without overflow; no line of a display comes anywhere near it.
 constexpr int64_t kLargestSummedCount = int64_t{1} << 60;
 
 bool summable(int64_t count) {
@@ -30,7 +30,7 @@ std::optional<RecordProblem> checkLineTotal(const TimingRecord& timing,
     return std::nullopt;
   }
   int64_t expected = horizontalCount(timing.linePeriodUs, timing.pixelClockMHz);
-  if (counted == expected) return std::nullopt;
+  if (counted == expected || !summable(expected)) return std::nullopt;
   RecordProblem problem;
   problem.kind = ProblemKind::kLineTotal;
   problem.counted = counted;

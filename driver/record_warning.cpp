@@ -57,8 +57,12 @@ std::string noEqualsSign(const RecordProblem& problem) {
          ") as if " + sign + " stood before it";
 }
 
+// The quoted text is cut short after some characters, perhaps before the
+// comma.
 std::string withPoint(std::string text) {
-  text[text.find(',')] = '.';
+  if (size_t comma = text.find(','); comma != std::string::npos) {
+    text[comma] = '.';
+  }
   return text;
 }
 

@@ -1,14 +1,19 @@
 // Any bytes as a timing file: every record is read and written, and the
 // record invariants hold. The mode arithmetic is left out, since a value it
-// cannot convert ends the process by design.
+// cannot convert ends the process by design. Each record is read a second
+// time with its problems told and turned into warnings, which must change
+// nothing of the reading.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "driver/record_warning.h"
+#include "driver/warning.h"
 #include "timing/reader.h"
 #include "timing/records.h"
 #include "timing/writer.h"
@@ -22,21 +27,51 @@ bool isPolarityCode(float code) {
          bits == vorelta::kPolarityOtherBits;
 }
 
+// The thirteen reals of a record lie side by side.
+static_assert(offsetof(vorelta::TimingRecord, interlace) -
+                  offsetof(vorelta::TimingRecord, pixelClockMHz) ==
+              12 * sizeof(float));
+
+bool sameReading(const vorelta::TimingRecord& a,
+                 const vorelta::TimingRecord& b) {
+  return std::memcmp(a.header.data(), b.header.data(), a.header.size()) == 0 &&
+         a.polarityChar == b.polarityChar &&
+         std::memcmp(&a.pixelClockMHz, &b.pixelClockMHz, sizeof(float) * 13) ==
+             0;
+}
+
+void checkWarning(const vorelta::RecordProblem& problem) {
+  if (problem.where.line < 1 || problem.where.column < 0) std::abort();
+  std::string text =
+      vorelta::formatWarning("f", problem.where.line, problem.where.column,
+                             vorelta::describeProblem(problem));
+  if (text.empty() || text.back() != '\n') std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vorelta;
-  InputStream in = InputStream::fromText(
-      std::string_view(reinterpret_cast<const char*>(data), size));
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  InputStream in = InputStream::fromText(bytes);
+  InputStream listened = InputStream::fromText(bytes);
+  const ProblemHandler onProblem = checkWarning;
+  TimingRecord listenedTiming;
   OutputStream out([](std::string_view) { return 0; },
                    OutputStream::Mode::kBuffered);
   TimingRecord timing;
   while (in.good()) {
     if (in.peek() != '[') {
       skipThrough(in, '\n');
+      skipThrough(listened, '\n');
       continue;
     }
     readTimingRecord(in, timing);
+    readTimingRecord(listened, listenedTiming, &onProblem);
+    if (!sameReading(timing, listenedTiming) ||
+        in.offset() != listened.offset() || in.good() != listened.good()) {
+      std::abort();
+    }
     if (std::memchr(timing.header.data(), '\0', timing.header.size()) ==
             nullptr ||
         !isPolarityCode(timing.hSyncPolarity) ||

@@ -35,7 +35,8 @@ const std::string kPrompt =
     std::string("Please enter the name of the file:  ") + kBrightWhite;
 const std::string kAnswered = kNormal;
 // What a prompt answered by the end of the input leaves.
-const std::string kGivenUp = kPrompt + kAnswered + "\n";
+const std::string kGivenUp =
+    kPrompt + kAnswered + "\nvorelta: no timing file named\n";
 
 std::string noSuchFile(const std::string& word) {
   return std::string("\n") + kBell + kBrightCyan + "ERROR:  '" + kBrightWhite +

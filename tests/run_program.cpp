@@ -12,9 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace vorelta_test {
@@ -130,40 +127,6 @@ void drain(int& fd, std::string& sink) {
 }
 
 }  // namespace
-
-ScopedTempDir::ScopedTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base && *base ? base : "/tmp") + "/vorelta-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
-  path_ = pattern;
-}
-
-ScopedTempDir::~ScopedTempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScopedTempDir::operator/(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
-
-void ScopedTempDir::write(std::string_view name, std::string_view bytes) const {
-  std::ofstream file(*this / name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file.flush()) fail("write");
-}
-
-void ScopedTempDir::makeDirectory(std::string_view name) const {
-  if (::mkdir((*this / name).c_str(), 0755) != 0) fail("mkdir");
-}
-
-void ScopedTempDir::makeSymlink(std::string_view name,
-                                std::string_view target) const {
-  if (::symlink(std::string(target).c_str(), (*this / name).c_str()) != 0) {
-    fail("symlink");
-  }
-}
 
 RunResult runProgram(const std::string& cwd,
                      const std::vector<std::string>& arguments,
@@ -283,12 +246,6 @@ RunResult runOnTerminal(const std::string& cwd,
   closeIfOpen(terminal);
   collect(pid, late, result);
   return result;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file),
-                     std::istreambuf_iterator<char>());
 }
 
 }  // namespace vorelta_test

@@ -5,28 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace vorelta_test {
-
-/// A temporary directory, created empty and removed with all it holds.
-class ScopedTempDir {
- public:
-  ScopedTempDir();
-  ~ScopedTempDir();
-  ScopedTempDir(const ScopedTempDir&) = delete;
-  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  /// `path()` + "/" + `name`.
-  std::string operator/(std::string_view name) const;
-
-  /// Writes `bytes` to the file `name` (relative to the directory).
-  void write(std::string_view name, std::string_view bytes) const;
-  void makeDirectory(std::string_view name) const;
-  void makeSymlink(std::string_view name, std::string_view target) const;
-
- private:
-  std::string path_;
-};
 
 /// What a finished run left behind. `status` is the exit status, or -1 when
 /// the program did not exit by itself (killed by a signal or the time-out);
@@ -74,9 +55,6 @@ struct TerminalOptions {
 RunResult runOnTerminal(const std::string& cwd,
                         const std::vector<std::string>& arguments,
                         const TerminalOptions& options = {});
-
-/// The whole contents of a file (empty when it cannot be read).
-std::string readFile(const std::string& path);
 
 }  // namespace vorelta_test
 

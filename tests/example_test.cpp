@@ -115,7 +115,8 @@ TEST(ExampleTest, DmtModesConvertToTheStandardsCounts) {
   ASSERT_EQ(records.size(), std::size(kDmtModes));
   for (size_t i = 0; i < records.size(); ++i) {
     const StandardMode& mode = kDmtModes[i];
-    const auto& [header, values] = records[i];
+    const std::string& header = records[i].first;
+    const Record& values = records[i].second;
     SCOPED_TRACE(header);
     EXPECT_EQ(header, mode.header);
     auto count = [&values](const char* key) {

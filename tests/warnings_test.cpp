@@ -146,6 +146,7 @@ TEST(WarningsTest, CleanFilesGiveNone) {
   const std::string cleanFiles[] = {
       record("[A]") + record("[B]"),
       readFile(std::string(VORELTA_EXAMPLES_DIR) + "/vga.txt"),
+      readFile(std::string(VORELTA_EXAMPLES_DIR) + "/dmt.txt"),
       readFile(std::string(VORELTA_GOLDEN_DIR) + "/mode640.txt"),
       readFile(std::string(VORELTA_GOLDEN_DIR) + "/interlace_last.txt"),
       readFile(std::string(VORELTA_GOLDEN_DIR) + "/stop_on_q.txt"),

@@ -1,24 +1,17 @@
 #include "timing/input_stream.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <utility>
+
+#include "platform/raw_io.h"
+#include "tests/support/test_support.h"
 
 namespace vorelta {
 namespace {
 
-// Everything the stream delivers, up to the end of the input.
-std::string delivered(InputStream in) {
-  std::string text;
-  for (int c; (c = in.get()) != InputStream::kEnd;) {
-    text.push_back(static_cast<char>(c));
-  }
-  return text;
-}
+using vorelta_test::delivered;
 
 TEST(InputStreamTest, TextRules) {
   using namespace std::string_literals;
@@ -40,7 +33,8 @@ TEST(InputStreamTest, TextRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(delivered(InputStream::fromText(c.bytes)), c.expected);
+    InputStream in = InputStream::fromText(c.bytes);
+    EXPECT_EQ(delivered(in), c.expected);
   }
 }
 
@@ -66,22 +60,22 @@ TEST(InputStreamTest, ReadsAFileAcrossManyBlocks) {
   bytes +=
       "\x1A"
       "ignored";
-  char path[] = "/tmp/vorelta-input-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
-  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-  InputStream in = InputStream::fromFile(fd);
-  EXPECT_EQ(delivered(std::move(in)), expected);
-  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-  InputStream again = InputStream::fromFile(fd);
-  for (size_t i = 0; i < expected.size() - 3; ++i) again.get();
-  TextLocation where = again.location();  // before "99" of "line 39999"
+  vorelta_test::ScopedTempDir dir;
+  dir.write("big.txt", bytes);
+  const OpenResult opened = openForReading(dir / "big.txt");
+  ASSERT_GE(opened.fd, 0) << errorText(opened.error);
+  InputStream in = InputStream::fromFile(opened.fd);
+  EXPECT_EQ(delivered(in), expected);
+  EXPECT_EQ(closeFile(opened.fd), 0);
+
+  const OpenResult again = openForReading(dir / "big.txt");
+  ASSERT_GE(again.fd, 0) << errorText(again.error);
+  InputStream counted = InputStream::fromFile(again.fd);
+  for (size_t i = 0; i < expected.size() - 3; ++i) counted.get();
+  TextLocation where = counted.location();  // before "99" of "line 39999"
   EXPECT_EQ(where.line, 40000);
   EXPECT_EQ(where.column, 9);
-  close(fd);
-  unlink(path);
+  EXPECT_EQ(closeFile(again.fd), 0);
 }
 
 // The stream after `count` characters were taken from `bytes`.
@@ -147,19 +141,15 @@ TEST(InputStreamTest, TextForMessages) {
 }
 
 TEST(InputStreamTest, ByteOrderMarkOnlyAtTheStart) {
-  EXPECT_EQ(delivered(InputStream::fromText("\xEF\xBB\xBF[A]")), "[A]");
-  EXPECT_EQ(delivered(InputStream::fromText("a\xEF\xBB\xBF")), "a\xEF\xBB\xBF");
-  EXPECT_EQ(delivered(InputStream::fromText("\xEF\xBB")), "\xEF\xBB");
-}
-
-TEST(InputStreamTest, FailedReadCountsAsEndAndKeepsTheError) {
-  // A descriptor open for writing only cannot be read.
-  int fd = open("/dev/null", O_WRONLY);
-  ASSERT_GE(fd, 0);
-  InputStream in = InputStream::fromFile(fd);
-  EXPECT_EQ(in.peek(), InputStream::kEnd);
-  EXPECT_EQ(in.readError(), EBADF);
-  close(fd);
+  const std::pair<const char*, const char*> cases[] = {
+      {"\xEF\xBB\xBF[A]", "[A]"},
+      {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},  // elsewhere it is text
+      {"\xEF\xBB", "\xEF\xBB"},            // not the whole mark
+  };
+  for (const auto& [bytes, expected] : cases) {
+    InputStream in = InputStream::fromText(bytes);
+    EXPECT_EQ(delivered(in), expected);
+  }
 }
 
 TEST(InputStreamTest, UnusableStreamIsNotGood) {

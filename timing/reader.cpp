@@ -217,16 +217,20 @@ class ProblemReporter {
 
   bool listening() const { return handler_ != nullptr; }
   int told() const { return told_; }
-  void setEqualsSign(int number) { sign_ = number; }
 
-  // From here on, each step of the record is followed by afterStep(), and
-  // the last by endValues().
+  // From here on, each "=" of the record begins with startEqualsSign(),
+  // and endValues() follows the last value.
   void startValues() { scanned_ = in_.offset(); }
-  void endValues() { passBrackets(); }
+  void endValues() {
+    noteStop(kEqualsSignCount + 1);
+    passBrackets();
+  }
 
-  // Notes the input ending; a test of the flags when it did not.
-  void afterStep() {
-    if (!stopped_ && !in_.good()) stop();
+  // Notes the input ending before "=" no. `number`; tests the flags only,
+  // once for each "=", when it did not.
+  void startEqualsSign(int number) {
+    noteStop(number);
+    sign_ = number;
   }
 
   // A skip for "=" stopped at its limit.
@@ -238,7 +242,16 @@ class ProblemReporter {
   }
 
   // A number was read from the mark `start` on, into `field`.
+  // The tests of an ordinary number are few, so they stay apart from the
+  // telling.
   void afterNumber(uint64_t start, float field) {
+    bool mayBeLimited = field == 0 || std::fabs(field) == FLT_MAX;
+    if (!in_.good() || mayBeLimited || in_.peek() == ',') {
+      checkNumber(start, field);
+    }
+  }
+
+  void checkNumber(uint64_t start, float field) {
     if (!in_.good()) {
       if (!in_.endOfInput()) report(ProblemKind::kNotANumber, start, field);
       return;
@@ -290,12 +303,15 @@ class ProblemReporter {
     deliver(problem);
   }
 
-  // The stream stopped being good before the record's last value was read:
-  // every value from the current "=" on keeps its old one.
-  void stop() {
+  // Once the stream is no longer good at "=" no. `number`, the reading
+  // stopped at the "=" before (or at the header): every value from there on
+  // keeps its old one.
+  void noteStop(int number) {
+    if (stopped_ || in_.good()) return;
     stopped_ = true;
     if (!in_.endOfInput()) return;  // a value that did not read: told already
     RecordProblem problem = make(ProblemKind::kInputEnded);
+    problem.equalsSign = std::max(number - 1, 1);
     while (equalsSign(problem.equalsSign).name == nullptr) {
       ++problem.equalsSign;
     }
@@ -381,9 +397,9 @@ bool skipToLimit(InputStream& in, char delimiter) {
 void readRealNoting(InputStream& in, float& field, ProblemReporter& problems) {
   bool started = in.good() && skipWhiteSpace(in);
   uint64_t start = in.offset();
-  if (started) readNumber(in, field);
-  problems.afterStep();
-  if (started) problems.afterNumber(start, field);
+  if (!started) return;
+  readNumber(in, field);
+  problems.afterNumber(start, field);
 }
 
 // readTimingRecord after the header line; the checks for problems are
@@ -397,11 +413,11 @@ int readValues(InputStream& in, TimingRecord& record,
     errno = 0;
     problems.startValues();
   }
+  [[maybe_unused]] int number = 0;
   for (const EqualsSign& sign : kEqualsSigns) {
+    if constexpr (kListening) problems.startEqualsSign(++number);
     [[maybe_unused]] bool stoppedAtLimit = skipToLimit(in, '=');
     if constexpr (kListening) {
-      problems.setEqualsSign(static_cast<int>(&sign - kEqualsSigns) + 1);
-      problems.afterStep();
       if (stoppedAtLimit) problems.noEqualsSign();
     }
     switch (sign.what) {
@@ -417,7 +433,6 @@ int readValues(InputStream& in, TimingRecord& record,
         readNonBlankChar(in, record.polarityChar);
         record.*sign.field = polarityFromChar(record.polarityChar);
         if constexpr (kListening) {
-          problems.afterStep();
           problems.afterPolarity(record.polarityChar, record.*sign.field);
         }
         break;

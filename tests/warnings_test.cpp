@@ -97,6 +97,17 @@ TEST(WarningsTest, EachProblemOfARecord) {
        record("[A]", 19, "Interlace            0") + record("[B]"),
        w + "20: warning: \"[B]\" is read as values of the record before it: "
            "an \"=\" is missing there, and this record is not converted\n"},
+      // The polarity is read from the next line; the interlace value from
+      // the next record, whose header the skip passes over.
+      {"a missing \"=\" near the end, two warnings in the order of the text",
+       record("[A]", 18, "V polarity         -") + record("[B]"),
+       w +
+           "19:22: warning: \"Interlace\" value \"0\" is not \"+\" or \"-\"; "
+           "V_SYNC_POL is \"?\"\n" +
+           w +
+           "20: warning: \"[B]\" is read as values of the record before "
+           "it: an \"=\" is missing there, and this record is not "
+           "converted\n"},
       {"a polarity that is not a sign",
        afterACleanOne(31, "H polarity         = negative"),
        w + "31:22: warning: \"H polarity\" value \"negative\" is not \"+\" or "

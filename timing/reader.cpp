@@ -235,15 +235,14 @@ class ProblemReporter {
 
   // A skip for "=" stopped at its limit.
   void noEqualsSign() {
-    RecordProblem problem = make(ProblemKind::kNoEqualsSign);
+    RecordProblem problem = begin(ProblemKind::kNoEqualsSign);
     problem.where = in_.location();
     problem.text = firstWord(in_.textAfter(kQuoteLength));
     tell(problem);
   }
 
-  // A number was read from the mark `start` on, into `field`.
-  // The tests of an ordinary number are few, so they stay apart from the
-  // telling.
+  // A number was read from the mark `start` on, into `field`. The tests of
+  // an ordinary number are few, so they stay apart from the telling.
   void afterNumber(uint64_t start, float field) {
     bool mayBeLimited = field == 0 || std::fabs(field) == FLT_MAX;
     if (!in_.good() || mayBeLimited || in_.peek() == ',') {
@@ -281,7 +280,7 @@ class ProblemReporter {
 
   // Every "[" consumed since the last look: one that begins a line is a
   // header taken for values. Looked for once a record, and before any other
-  // problem is told, so that the warnings keep the order of the text.
+  // problem (see begin), so that the warnings keep the order of the text.
   void passBrackets() {
     const uint64_t now = in_.offset();
     for (uint64_t at = in_.findInBlock('[', scanned_, now); at < now;
@@ -300,7 +299,7 @@ class ProblemReporter {
     }
     problem.text.erase(std::min(problem.text.find('\n'), problem.text.size()));
     problem.text.resize(std::min(problem.text.size(), kHeaderLength));
-    deliver(problem);
+    tell(problem);
   }
 
   // Once the stream is no longer good at "=" no. `number`, the reading
@@ -310,7 +309,7 @@ class ProblemReporter {
     if (stopped_ || in_.good()) return;
     stopped_ = true;
     if (!in_.endOfInput()) return;  // a value that did not read: told already
-    RecordProblem problem = make(ProblemKind::kInputEnded);
+    RecordProblem problem = begin(ProblemKind::kInputEnded);
     problem.equalsSign = std::max(number - 1, 1);
     while (equalsSign(problem.equalsSign).name == nullptr) {
       ++problem.equalsSign;
@@ -321,13 +320,15 @@ class ProblemReporter {
   }
 
   void tell(const RecordProblem& problem) {
-    passBrackets();
-    deliver(problem);
-  }
-
-  void deliver(const RecordProblem& problem) {
     ++told_;
     (*handler_)(problem);
+  }
+
+  // A problem met at the current place: the headers passed over before it
+  // are told first, while their places are still counted exactly.
+  RecordProblem begin(ProblemKind kind) {
+    passBrackets();
+    return make(kind);
   }
 
   RecordProblem make(ProblemKind kind) const {
@@ -340,7 +341,7 @@ class ProblemReporter {
 
   // A problem of the value that begins at the mark `start`.
   void report(ProblemKind kind, uint64_t start, float value) {
-    RecordProblem problem = make(kind);
+    RecordProblem problem = begin(kind);
     std::string taken = in_.textSince(start);
     problem.where = in_.location();
     problem.where.column -= static_cast<long>(taken.size());

@@ -100,7 +100,7 @@ void InputStream::countRange(size_t end) {
     from = to;
     while (from[-1] != '\n') --from;  // back to the last line's start
   }
-  column_ += (to - from) - countOf('\r', from, to);
+  column_ += static_cast<long>(to - from) - countOf('\r', from, to);
   counted_ = end;
 }
 

@@ -175,6 +175,24 @@ TEST(WarningsTest, CleanFilesGiveNone) {
   }
 }
 
+// On a console that shows both streams, the warnings about a record stand
+// just before its lines.
+TEST(WarningsTest, ComeBeforeTheirRecordOnATerminal) {
+  ScopedTempDir dir;
+  dir.write("modes.txt",
+            afterACleanOne(22, "Pixel clock (MHz)  = 25,175") + record("[C]"));
+  RunResult quiet = runOnTerminal(dir.path(), {"-q", "modes.txt"});
+  RunResult plain = runOnTerminal(dir.path(), {"modes.txt"});
+  std::string expected = quiet.out;
+  size_t second = expected.find("[B]\r\n");
+  ASSERT_NE(second, std::string::npos);
+  expected.insert(second,
+                  "modes.txt:22:22: warning: \"Pixel clock (MHz)\" value "
+                  "\"25,175\" has a decimal comma and reads as 25; write "
+                  "\"25.175\"\n");
+  EXPECT_EQ(plain.out, expected);
+}
+
 // Exit statuses 1 and 3 keep their meaning under --strict.
 TEST(WarningsTest, OtherFailuresWinOverStrict) {
   ScopedTempDir dir;

@@ -194,6 +194,10 @@ constexpr EqualsSign kEqualsSigns[kEqualsSignCount] = {
     {After::kRealNumber, &TimingRecord::interlace, "INTERLACE_ENABLE"},  // 18
 };
 
+// How a skip ended: at its delimiter, at its limit, at the end of the
+// input, or not at all on a stream that was not good.
+enum class SkipEnd { kDelimiter, kLimit, kEnd, kIdle };
+
 // The "=" that a record's value follows, by its number from 1.
 const EqualsSign& equalsSign(int number) { return kEqualsSigns[number - 1]; }
 
@@ -221,16 +225,16 @@ class ProblemReporter {
   // From here on, each "=" of the record begins with startEqualsSign(),
   // and endValues() follows the last value.
   void startValues() { scanned_ = in_.offset(); }
-  void endValues() {
-    noteStop(kEqualsSignCount + 1);
-    passBrackets();
-  }
+  void endValues() { passBrackets(); }
+  void startEqualsSign(int number) { sign_ = number; }
 
-  // Notes the input ending before "=" no. `number`; tests the flags only,
-  // once for each "=", when it did not.
-  void startEqualsSign(int number) {
-    noteStop(number);
-    sign_ = number;
+  // The skip for the current "=" did not end at it.
+  void afterSkip(SkipEnd end) {
+    if (end == SkipEnd::kLimit) {
+      noEqualsSign();
+    } else if (end == SkipEnd::kEnd || !stopped_) {
+      inputEnded();  // here, or (not yet noticed) in the header's line
+    }
   }
 
   // A skip for "=" stopped at its limit.
@@ -252,7 +256,12 @@ class ProblemReporter {
 
   void checkNumber(uint64_t start, float field) {
     if (!in_.good()) {
-      if (!in_.endOfInput()) report(ProblemKind::kNotANumber, start, field);
+      if (in_.endOfInput()) {
+        inputEnded();
+      } else {
+        stopped_ = true;
+        report(ProblemKind::kNotANumber, start, field);
+      }
       return;
     }
     if ((field == 0 || std::fabs(field) == FLT_MAX) && errno == ERANGE) {
@@ -268,10 +277,27 @@ class ProblemReporter {
     }
   }
 
-  // A polarity character was just read into `c`.
+  // A polarity character was just read into `c` from a stream that was
+  // good before.
   void afterPolarity(char c, float code) {
-    if (!in_.good() || c == '+' || c == '-') return;
-    report(ProblemKind::kOddPolarity, in_.offset() - 1, code);
+    if (!in_.good()) {
+      inputEnded();
+    } else if (c != '+' && c != '-') {
+      report(ProblemKind::kOddPolarity, in_.offset() - 1, code);
+    }
+  }
+
+  // The input ended at the current "=" or in white space after it: every
+  // value from there on keeps its old one.
+  void inputEnded() {
+    stopped_ = true;
+    RecordProblem problem = begin(ProblemKind::kInputEnded);
+    while (equalsSign(problem.equalsSign).name == nullptr) {
+      ++problem.equalsSign;
+    }
+    problem.field = equalsSign(problem.equalsSign).name;
+    problem.where = in_.location();
+    tell(problem);
   }
 
  private:
@@ -299,23 +325,6 @@ class ProblemReporter {
     }
     problem.text.erase(std::min(problem.text.find('\n'), problem.text.size()));
     problem.text.resize(std::min(problem.text.size(), kHeaderLength));
-    tell(problem);
-  }
-
-  // Once the stream is no longer good at "=" no. `number`, the reading
-  // stopped at the "=" before (or at the header): every value from there on
-  // keeps its old one.
-  void noteStop(int number) {
-    if (stopped_ || in_.good()) return;
-    stopped_ = true;
-    if (!in_.endOfInput()) return;  // a value that did not read: told already
-    RecordProblem problem = begin(ProblemKind::kInputEnded);
-    problem.equalsSign = std::max(number - 1, 1);
-    while (equalsSign(problem.equalsSign).name == nullptr) {
-      ++problem.equalsSign;
-    }
-    problem.field = equalsSign(problem.equalsSign).name;
-    problem.where = in_.location();
     tell(problem);
   }
 
@@ -379,26 +388,29 @@ class ProblemReporter {
   uint64_t scanned_ = 0;  // the "[" before this mark are looked at
 };
 
-// skipThrough; returns whether it stopped at the limit.
-bool skipToLimit(InputStream& in, char delimiter) {
-  if (!in.good()) return false;
+// skipThrough; returns what ended it.
+SkipEnd skipToLimit(InputStream& in, char delimiter) {
+  if (!in.good()) return SkipEnd::kIdle;
   const int wanted = static_cast<unsigned char>(delimiter);
   for (int taken = 0; taken < kSkipLimit; ++taken) {
     int c = in.get();
     if (c == kEnd) {
       in.setEndOfInput();
-      return false;
+      return SkipEnd::kEnd;
     }
-    if (c == wanted) return false;
+    if (c == wanted) return SkipEnd::kDelimiter;
   }
-  return true;
+  return SkipEnd::kLimit;
 }
 
 // readReal, telling `problems` about the number it reads.
 void readRealNoting(InputStream& in, float& field, ProblemReporter& problems) {
-  bool started = in.good() && skipWhiteSpace(in);
+  if (!in.good()) return;  // told already
+  if (!skipWhiteSpace(in)) {
+    problems.inputEnded();
+    return;
+  }
   uint64_t start = in.offset();
-  if (!started) return;
   readNumber(in, field);
   problems.afterNumber(start, field);
 }
@@ -417,9 +429,9 @@ int readValues(InputStream& in, TimingRecord& record,
   [[maybe_unused]] int number = 0;
   for (const EqualsSign& sign : kEqualsSigns) {
     if constexpr (kListening) problems.startEqualsSign(++number);
-    [[maybe_unused]] bool stoppedAtLimit = skipToLimit(in, '=');
+    [[maybe_unused]] SkipEnd skipped = skipToLimit(in, '=');
     if constexpr (kListening) {
-      if (stoppedAtLimit) problems.noEqualsSign();
+      if (skipped != SkipEnd::kDelimiter) problems.afterSkip(skipped);
     }
     switch (sign.what) {
       case After::kRealNumber:
@@ -429,14 +441,18 @@ int readValues(InputStream& in, TimingRecord& record,
           readReal(in, record.*sign.field);
         }
         break;
-      case After::kPolarity:
+      case After::kPolarity: {
+        [[maybe_unused]] bool wasGood = in.good();
         // The code is set anew even when no character was read.
         readNonBlankChar(in, record.polarityChar);
         record.*sign.field = polarityFromChar(record.polarityChar);
         if constexpr (kListening) {
-          problems.afterPolarity(record.polarityChar, record.*sign.field);
+          if (wasGood) {
+            problems.afterPolarity(record.polarityChar, record.*sign.field);
+          }
         }
         break;
+      }
       case After::kNothing:
         break;
     }

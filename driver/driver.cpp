@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/terminal_text.h"
 #include "platform/raw_io.h"
 #include "timing/arithmetic.h"
 #include "timing/reader.h"
@@ -29,19 +30,31 @@ void writeBanner() {
   say("----------------------------------------------------------\n\n");
 }
 
+// A word read at the prompt: what the typed name holds of it, and whether
+// the word was longer.
+struct TypedWord {
+  std::string name;
+  bool cut = false;
+};
+
 // Standard input, read in blocks and taken word by word, so that the rest
 // of a typed line answers the following prompts.
 class WordReader {
  public:
   // The next word, white space before it skipped; empty at the end of the
-  // input (or a failed read) before any character of a word.
-  std::optional<std::string> nextWord() {
+  // input (or a failed read) before any character of a word. Only what the
+  // typed name holds is kept, so memory stays flat whatever the input is.
+  std::optional<TypedWord> nextWord() {
     int c;
     while (isWhiteSpace(c = peek())) ++position_;
     if (c == kEnd) return std::nullopt;
-    std::string word;
+    TypedWord word;
     for (; c != kEnd && !isWhiteSpace(c); c = peek()) {
-      word.push_back(static_cast<char>(c));
+      if (word.name.size() < kLongestTypedName) {
+        word.name.push_back(static_cast<char>(c));
+      } else {
+        word.cut = true;
+      }
       ++position_;
     }
     return word;
@@ -86,15 +99,16 @@ void reportFailure(std::string_view what, int error) {
       "\n");
 }
 
-std::optional<FoundFile> findTypedFile(const std::string& word) {
-  // Longer words do not fit the typed name, so they name no file.
-  if (word.size() > kLongestTypedName) return std::nullopt;
-  return findFirstFile(word);
+std::optional<FoundFile> findTypedFile(const TypedWord& word) {
+  // A longer word does not fit the typed name, so it names no file: its
+  // first part could name another one.
+  if (word.cut) return std::nullopt;
+  return findFirstFile(word.name);
 }
 
-void writeNoSuchFile(const std::string& word) {
+void writeNoSuchFile(const TypedWord& word) {
   say(std::string("\n\a") + kBrightCyan + "ERROR:  '" + kBrightWhite);
-  say(word);
+  say(safeForTerminal(word.name));
   say(std::string(kBrightCyan) + "'  does not exist!" + kBrightYellow + "\n\n");
 }
 
@@ -102,7 +116,7 @@ std::optional<FoundFile> promptForInputFile() {
   WordReader input;
   for (;;) {
     say(std::string("Please enter the name of the file:  ") + kBrightWhite);
-    std::optional<std::string> word = input.nextWord();
+    std::optional<TypedWord> word = input.nextWord();
     say(kNormal);
     if (!word) {
       say("\n");
@@ -118,7 +132,7 @@ std::optional<FoundFile> promptForInputFile() {
 
 void writeProgressLine(const std::string& name) {
   say("\n\nProcessing file:  ");
-  say(name);
+  say(safeForTerminal(name));
   say("\n\n");
 }
 
@@ -156,6 +170,9 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out) {
     }
     if (!in.good()) return;
     convertRecord(in, record, out);
+    // Once a write has failed nothing more can reach the output, so the rest
+    // of the input is not worth reading.
+    if (out.firstError() != 0) return;
     c = look(in);
     if (c == 'n' || c == 'q' || !in.good()) return;
   }
@@ -163,7 +180,8 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out) {
 
 int runProgram(const CommandLine& commandLine) {
   if (!commandLine.unknownOption.empty()) {
-    say("vorelta: unknown option '" + commandLine.unknownOption +
+    say("vorelta: unknown option '" +
+        safeForTerminal(commandLine.unknownOption) +
         "'\nTry 'vorelta --help' for more information.\n");
     return kExitFailure;
   }
@@ -174,8 +192,16 @@ int runProgram(const CommandLine& commandLine) {
 
   OpenResult opened = openForReading(found->path);
   writeProgressLine(found->name);
+  const std::string shownPath = safeForTerminal(found->path);
   if (opened.fd < 0) {
-    reportFailure("cannot open " + found->path, opened.error);
+    reportFailure("cannot open " + shownPath, opened.error);
+    return kExitFailure;
+  }
+  // Reading what is being appended would never end, as the records written
+  // come back as input.
+  if (isSameFile(opened.fd, kStandardOutput)) {
+    say("vorelta: " + shownPath + ": input file is output file\n");
+    closeFile(opened.fd);
     return kExitFailure;
   }
   InputStream in = InputStream::fromFile(opened.fd);
@@ -187,7 +213,7 @@ int runProgram(const CommandLine& commandLine) {
 
   int status = kExitSuccess;
   if (in.readError() != 0) {
-    reportFailure("cannot read " + found->path, in.readError());
+    reportFailure("cannot read " + shownPath, in.readError());
     status = kExitFailure;
   }
   if (standardOutput().firstError() != 0) {

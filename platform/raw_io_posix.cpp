@@ -40,6 +40,15 @@ int notAnOrdinaryFile(int fd) {
   return S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
 }
 
+// Returns 0 or fcntl's error.
+int clearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    return errno;
+  }
+  return 0;
+}
+
 }  // namespace
 
 ReadResult readSome(int fd, char* buffer, size_t capacity) {
@@ -83,7 +92,7 @@ OpenResult openForReading(const std::string& path) {
     return OpenResult{-1, ENOENT};
   }
   // O_NONBLOCK: a FIFO put where the file was found must not hold the open
-  // up (reads of an ordinary file never wait, whatever the flag says).
+  // up; once the file is known to be ordinary, the flag goes again.
   // O_NOCTTY: naming a terminal must not make it this process's controlling
   // one.
   int fd;
@@ -95,7 +104,11 @@ OpenResult openForReading(const std::string& path) {
   }
   // What was opened is checked, not the name: the entry may have been
   // replaced since the search looked at it.
-  if (const int error = notAnOrdinaryFile(fd); error != 0) {
+  int error = notAnOrdinaryFile(fd);
+  if (error == 0) {
+    error = clearNonBlocking(fd);
+  }
+  if (error != 0) {
     ::close(fd);
     return OpenResult{-1, error};
   }

@@ -95,6 +95,8 @@ TEST(RawIoTest, ReadsAFileToItsEnd) {
   EXPECT_EQ(in.error, 0);
   // Not handed on to programs the process might start.
   EXPECT_NE(::fcntl(in.fd, F_GETFD) & FD_CLOEXEC, 0);
+  // Opened without waiting, then left blocking as an ordinary file is.
+  EXPECT_EQ(::fcntl(in.fd, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_TRUE(drain(in.fd, 333) == text);  // a chunk that does not divide it
   char byte;
   const ReadResult again = readSome(in.fd, &byte, 1);

@@ -38,7 +38,8 @@ const std::string kPrompt =
     std::string("Please enter the name of the file:  ") + kBrightWhite;
 const std::string kAnswered = kNormal;
 // What a prompt answered by the end of the input leaves.
-const std::string kGivenUp = kPrompt + kAnswered + "\n";
+const std::string kGivenUp =
+    kPrompt + kAnswered + "\nvorelta: no timing file named\n";
 
 std::string noSuchFile(const std::string& word) {
   return std::string("\n") + kBell + kBrightCyan + "ERROR:  '" + kBrightWhite +
@@ -711,6 +712,18 @@ TEST(ProgramTest, HoldsInHostileSurroundings) {
        },
        {"t.txt"},
        progress("t.txt") + "vorelta: t.txt: input file is output file\n",
+       recordText("[640x480]"),
+       1},
+      {"standard output appended to standard input's file",
+       Needs::kNothing,
+       [](const ScopedTempDir& dir, RunOptions& options) {
+         dir.write("t.txt", recordText("[640x480]"));
+         options.stdinPath = dir / "t.txt";
+         options.stdoutPath = dir / "t.txt";
+         options.appendToStdout = true;
+       },
+       {"-"},
+       progress("-") + "vorelta: -: input file is output file\n",
        recordText("[640x480]"),
        1},
       // The walk would reach the failing last record, and stop with status

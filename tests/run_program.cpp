@@ -75,10 +75,25 @@ std::vector<std::string> commandLine(
   return line;
 }
 
+// The test's own environment with `extra` ("NAME=value") after it; the
+// strings are kept in `storage`, which must outlive the exec. A NO_COLOR of
+// whoever runs the tests is left out: the expected dialogue has colours.
+std::vector<char*> environmentVector(const std::vector<std::string>& extra,
+                                     std::vector<std::string>& storage) {
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("NO_COLOR=")) {
+      storage.emplace_back(*entry);
+    }
+  }
+  storage.insert(storage.end(), extra.begin(), extra.end());
+  return argumentVector(storage);
+}
+
 [[noreturn]] void execInChild(const std::string& cwd,
-                              const std::vector<char*>& argv) {
-  // execvp: a launcher is found on the PATH; the program's path is absolute.
-  if (::chdir(cwd.c_str()) == 0) ::execvp(argv[0], argv.data());
+                              const std::vector<char*>& argv,
+                              const std::vector<char*>& envp) {
+  // execvpe: a launcher is found on the PATH; the program's path is absolute.
+  if (::chdir(cwd.c_str()) == 0) ::execvpe(argv[0], argv.data(), envp.data());
   ::_exit(127);
 }
 
@@ -98,6 +113,7 @@ void collect(pid_t pid, bool kill, RunResult& result) {
     if (errno != EINTR) fail("waitpid");
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
@@ -181,12 +197,15 @@ RunResult runProgram(const std::string& cwd,
                           : openOrFail(options.stdinPath, O_RDONLY);
   std::vector<std::string> storage = commandLine(arguments, options.wrapper);
   std::vector<char*> argv = argumentVector(storage);
+  std::vector<std::string> environmentStorage;
+  std::vector<char*> envp =
+      environmentVector(options.environment, environmentStorage);
 
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
     if (!setUpChild(options, stdinFd, stdoutFd, err[1])) ::_exit(127);
-    execInChild(cwd, argv);
+    execInChild(cwd, argv, envp);
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -235,18 +254,23 @@ RunResult runProgram(const std::string& cwd,
 }
 
 RunResult runOnTerminal(const std::string& cwd,
-                        const std::vector<std::string>& arguments) {
+                        const std::vector<std::string>& arguments,
+                        const TerminalOptions& options) {
   std::vector<std::string> storage = commandLine(arguments);
   std::vector<char*> argv = argumentVector(storage);
+  std::vector<std::string> environmentStorage;
+  std::vector<char*> envp =
+      environmentVector(options.environment, environmentStorage);
   termios raw{};
   ::cfmakeraw(&raw);
 
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, &raw, nullptr);
   if (pid < 0) fail("forkpty");
-  if (pid == 0) execInChild(cwd, argv);
+  if (pid == 0) execInChild(cwd, argv, envp);
 
   RunResult result;
+  bool signalled = options.signal == 0;
   const auto deadline = std::chrono::steady_clock::now() + timeLimit();
   bool late = false;
   while (terminal >= 0) {
@@ -258,6 +282,11 @@ RunResult runOnTerminal(const std::string& cwd,
       break;
     }
     if (fds[0].revents != 0) drain(terminal, result.out);
+    if (!signalled &&
+        result.out.find(options.signalAfter) != std::string::npos) {
+      if (::kill(pid, options.signal) != 0) fail("kill");
+      signalled = true;
+    }
   }
   closeIfOpen(terminal);
   collect(pid, late, result);

@@ -10,11 +10,13 @@
 namespace vorelta_test {
 
 /// What a finished run left behind. `status` is the exit status, or -1 when
-/// the program did not exit by itself (killed by a signal or the time-out).
+/// the program did not exit by itself (killed by a signal or the time-out);
+/// `signal` is then the signal that ended it.
 struct RunResult {
   std::string out;
   std::string err;
   int status = -1;
+  int signal = 0;
   bool timedOut = false;
 };
 
@@ -23,6 +25,7 @@ struct RunResult {
 /// place; standard output is a pipe unless `stdoutPath` names a file to open
 /// (created or truncated, or appended to with `appendToStdout`) in its
 /// place, in which case `RunResult::out` stays empty.
+/// `environment` holds "NAME=value" entries added to the program's own.
 struct RunOptions {
   std::string input;
   std::string stdoutPath;
@@ -40,6 +43,7 @@ struct RunOptions {
   /// Words put before the program (and after VORELTA_TEST_LAUNCHER's), such
   /// as a tracer.
   std::vector<std::string> wrapper = {};
+  std::vector<std::string> environment = {};
 };
 
 /// Whether the program runs as built, so that limits on its memory measure
@@ -53,11 +57,21 @@ RunResult runProgram(const std::string& cwd,
                      const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
 
+/// For a run on a terminal: entries added to the environment as for
+/// RunOptions, and a signal sent to the program once the terminal has shown
+/// `signalAfter` (no signal when it is 0).
+struct TerminalOptions {
+  std::vector<std::string> environment = {};
+  std::string signalAfter;
+  int signal = 0;
+};
+
 /// Runs the program in `cwd` with all three standard streams on one
 /// pseudo-terminal in raw mode (so no line-end translation happens), and
 /// returns in `out` everything the terminal showed; `err` stays empty.
 RunResult runOnTerminal(const std::string& cwd,
-                        const std::vector<std::string>& arguments);
+                        const std::vector<std::string>& arguments,
+                        const TerminalOptions& options = {});
 
 }  // namespace vorelta_test
 

@@ -167,7 +167,8 @@ TEST(ReaderTest, ShortNumbersAreCorrectlyRounded) {
 }
 
 TEST(ReaderTest, ReadTextLimits) {
-  const std::string x79(79, 'x');
+  const std::string x78(78, 'x');
+  const std::string x79 = x78 + "x";
   struct Case {
     std::string text;
     std::string stored;
@@ -178,7 +179,7 @@ TEST(ReaderTest, ReadTextLimits) {
       {"[a\tb]\nrest", "[a\tb]", "", "\nrest"},
       {"[\r\n", "[", "", "\n"},
       {"\n", "", "", "\n"},
-      {"[" + x79 + "\n", "[" + x79.substr(1), "", "x\n"},  // 80: one stays
+      {"[" + x79 + "\n", "[" + x78, "", "x\n"},  // 80: one stays
       {x79 + "\n", x79, "", "\n"},
       {x79, x79, "", ""},  // the 80th is not examined: no end met
       {"[end", "[end", "E", ""},

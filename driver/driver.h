@@ -45,8 +45,9 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
 
 /// Converts every record of `in` onto `out`: skips lines up to one that
 /// begins with "[", converts that record, and goes on until the stream is no
-/// longer good or the line after a record begins with "n" or "q".
-/// `onProblem`, when given, is told of every problem of a record.
+/// longer good, the line after a record begins with "n" or "q", or a write
+/// to `out` has failed. `onProblem`, when given, is told of every problem of
+/// a record.
 void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
                  const ProblemHandler* onProblem = nullptr);
 

@@ -112,6 +112,10 @@ TEST(WarningsTest, EachProblemOfARecord) {
        afterACleanOne(31, "H polarity         = negative"),
        w + "31:22: warning: \"H polarity\" value \"negative\" is not \"+\" or "
            "\"-\"; H_SYNC_POL is \"?\"\n"},
+      {"control characters from the file are not sent to the terminal",
+       afterACleanOne(31, "H polarity         = \033[2J"),
+       w + "31:22: warning: \"H polarity\" value \"?[2J\" is not \"+\" or "
+           "\"-\"; H_SYNC_POL is \"?\"\n"},
       {"a value beyond single precision",
        afterACleanOne(39, "Interlace          = 1e39"),
        w + "39:22: warning: \"Interlace\" value 1e39 is beyond single "

@@ -6,7 +6,10 @@
 //   the form the writer gives it;
 // - after a stop it may end in the record cut where the stop came: the
 //   horizontal lines, the last without its line end, and nothing after;
-// - the output is bounded by the records the input holds.
+// - the output is bounded by the records the input holds;
+// - a walk that tells the records' problems, worded as warnings, writes the
+//   same and stops at the same place: neither the telling nor the check of
+//   a record against itself changes the output or causes a stop.
 
 #include <algorithm>
 #include <array>
@@ -17,6 +20,7 @@
 #include <string_view>
 
 #include "driver/driver.h"
+#include "driver/record_warning.h"
 #include "timing/arithmetic.h"
 
 namespace {
@@ -112,9 +116,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string written;
+// The whole walk over `bytes` into `written`; whether it stopped.
+bool walk(std::string_view bytes, std::string& written,
+          const vorelta::ProblemHandler* onProblem) {
   OutputStream out(
       [&written](std::string_view text) {
         written.append(text);
@@ -125,13 +129,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorelta::TimingRecord record;
   bool stopped = false;
   try {
-    vorelta::walkRecords(in, record, out);
+    vorelta::walkRecords(in, record, out, onProblem);
   } catch (const FloatingPointStop&) {
     stopped = true;
   }
   // What the program hands on at its end, or before the stop's message.
   out.flush();
+  return stopped;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string written;
+  const bool stopped = walk(bytes, written, nullptr);
   check(isRecordsOutput(written, stopped));
+  std::string writtenTelling;
+  const vorelta::ProblemHandler onProblem =
+      [](const vorelta::RecordProblem& problem) {
+        check(!vorelta::describeProblem(problem).empty());
+      };
+  check(walk(bytes, writtenTelling, &onProblem) == stopped &&
+        writtenTelling == written);
   // Every record begins at a "[" of its own.
   const auto headers =
       static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '['));

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/decode.h"
 #include "platform/raw_io.h"
 #include "timing/arithmetic.h"
 #include "timing/reader.h"
@@ -125,6 +126,33 @@ void writeProgressLine(const std::string& name) {
 // The next character, without taking it; none when the stream is not good.
 int look(InputStream& in) { return in.good() ? in.peek() : InputStream::kEnd; }
 
+// Converts (or decodes) the records of an open input file, or of standard
+// input, and reports what went wrong on the way.
+int processFile(int fd, std::string_view name, const CommandLine& commandLine) {
+  InputStream in = InputStream::fromFile(fd);
+  int status = kExitSuccess;
+  if (commandLine.decode) {
+    OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
+    if (decodeRecords(in, name, standardOutput(), warnings) > 0) {
+      status = kExitFailure;
+    }
+  } else {
+    TimingRecord record;
+    walkRecords(in, record, standardOutput());
+  }
+  standardOutput().flush();
+  if (in.readError() != 0) {
+    reportFailure("cannot read " + std::string(name), in.readError());
+    status = kExitFailure;
+  }
+  if (standardOutput().firstError() != 0) {
+    reportFailure("cannot write standard output",
+                  standardOutput().firstError());
+    status = kExitFailure;
+  }
+  return status;
+}
+
 }  // namespace
 
 std::optional<FoundFile> chooseInputFile(const char* firstArgument) {
@@ -168,6 +196,10 @@ int runProgram(const CommandLine& commandLine) {
     return kExitFailure;
   }
   writeBanner();
+  if (commandLine.file == kStandardInputName) {
+    writeProgressLine(std::string(kStandardInputName));
+    return processFile(kStandardInput, kStandardInputName, commandLine);
+  }
   std::optional<FoundFile> found =
       chooseInputFile(commandLine.file ? commandLine.file->c_str() : nullptr);
   if (!found) return kExitFailure;
@@ -178,23 +210,9 @@ int runProgram(const CommandLine& commandLine) {
     reportFailure("cannot open " + found->path, opened.error);
     return kExitFailure;
   }
-  InputStream in = InputStream::fromFile(opened.fd);
-  TimingRecord record;
-  walkRecords(in, record, standardOutput());
-  standardOutput().flush();
+  int status = processFile(opened.fd, found->path, commandLine);
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
-
-  int status = kExitSuccess;
-  if (in.readError() != 0) {
-    reportFailure("cannot read " + found->path, in.readError());
-    status = kExitFailure;
-  }
-  if (standardOutput().firstError() != 0) {
-    reportFailure("cannot write standard output",
-                  standardOutput().firstError());
-    status = kExitFailure;
-  }
   return status;
 }
 

@@ -1,0 +1,50 @@
+#ifndef VORELTA_TIMING_MODE_DECODER_H_
+#define VORELTA_TIMING_MODE_DECODER_H_
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "timing/mode_reader.h"
+#include "timing/timing_writer.h"
+
+namespace vorelta {
+
+/// Why a record was not decoded, and the line it concerns.
+struct Refusal {
+  long line = 0;
+  std::string message;
+};
+
+/// The timing record that the converter turns back into `record`: the
+/// header unchanged; the pixel clock in MHz, each horizontal time, the line
+/// period (the horizontal total over the clock) and each vertical time
+/// rounded to three decimals, or more where three do not give the count
+/// back through the reader and the arithmetic (decimalTextFor); polarities
+/// "-", "+" or "?"; the interlace value as written. The values the reader
+/// passes over say the horizontal frequency (kHz), the vertical frequency
+/// (Hz), the horizontal blanking (us), the vertical total (lines) and the
+/// vertical blanking (us), at three decimals. An interlaced record's counts
+/// are those of a field, with its half line counted whole: the frame has
+/// twice the lines less one, and each field half a line less than it says.
+///
+/// Refused when no decimal text gives a count back: a count beyond
+/// 16777216 in magnitude (where single precision no longer holds every whole
+/// number), a pixel clock of 0 with a horizontal count that is not, a
+/// horizontal total of 0 (the record has no line period), or no single near
+/// the exact value that gives the count.
+std::variant<TimingText, Refusal> decodeMonitorRecord(
+    const MonitorRecord& record);
+
+/// The interlace text that gives `written` back through the converter:
+/// `written` itself, except that a negative zero, which the reader takes as
+/// 0 and the writer would print as "0", becomes "-0.0000001".
+/// Preconditions: `written` is a fixed-point number.
+std::string interlaceTimingText(std::string_view written);
+
+/// The largest count whose neighbours single precision holds: 2^24.
+inline constexpr int64_t kLargestExactCount = int64_t{1} << 24;
+
+}  // namespace vorelta
+
+#endif  // VORELTA_TIMING_MODE_DECODER_H_

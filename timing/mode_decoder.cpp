@@ -7,6 +7,7 @@
 
 #include "timing/arithmetic.h"
 #include "timing/decimal_search.h"
+#include "timing/writer.h"
 
 namespace vorelta {
 namespace {
@@ -34,6 +35,9 @@ constexpr std::span<const CountRow> kVerticalRows =
     std::span(kCountRows).last(4);
 
 constexpr int kInformationDecimals = 3;
+
+// The decimals of the interlace value as the converter writes it.
+constexpr size_t kFixedDecimals = 6;
 
 std::string keyEquals(MonitorKey key, int64_t count) {
   return std::string(monitorKeyName(key)) + " = " + std::to_string(count);
@@ -91,7 +95,20 @@ std::string informationText(double value, std::string_view unit = {}) {
 }  // namespace
 
 std::string interlaceTimingText(std::string_view written) {
-  if (written[0] == '-' && readBack(written) == 0) return "-0.0000001";
+  if (formatFixedReal(readBack(written)) == written)
+    return std::string(written);
+  // Nudged away from zero by a hundredth of the sixth decimal, so that the
+  // reader's single does not fall below 0.000001 in magnitude, where the
+  // converter writes 0.
+  std::string nudged(written);
+  size_t point = nudged.find('.');
+  if (point == std::string::npos) {
+    point = nudged.size();
+    nudged += '.';
+  }
+  nudged.resize(point + 1 + kFixedDecimals, '0');
+  nudged += "01";
+  if (formatFixedReal(readBack(nudged)) == written) return nudged;
   return std::string(written);
 }
 

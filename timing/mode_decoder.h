@@ -36,9 +36,11 @@ struct Refusal {
 std::variant<TimingText, Refusal> decodeMonitorRecord(
     const MonitorRecord& record);
 
-/// The interlace text that gives `written` back through the converter:
-/// `written` itself, except that a negative zero, which the reader takes as
-/// 0 and the writer would print as "0", becomes "-0.0000001".
+/// The interlace text that gives `written` back through the reader and the
+/// converter's fixed-point text: `written` itself where it does, else
+/// `written` nudged away from zero in its eighth decimal, which takes a
+/// single below 0.000001 in magnitude (the converter writes it 0 or -0)
+/// above it: "-0" -> "-0.00000001", "0.000001" -> "0.00000101".
 /// Preconditions: `written` is a fixed-point number.
 std::string interlaceTimingText(std::string_view written);
 

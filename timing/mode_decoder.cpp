@@ -92,6 +92,159 @@ std::string informationText(double value, std::string_view unit = {}) {
   return text;
 }
 
+// Decodes one record, value by value, in the order in which each needs the
+// one before: the clock, the horizontal times, the line period, the
+// vertical times.
+class RecordDecoder {
+ public:
+  // Preconditions: no count of `record` lies beyond kLargestExactCount.
+  explicit RecordDecoder(const MonitorRecord& record)
+      : record_(record), mode_(record.mode) {
+    timing_.header = mode_.header;
+  }
+
+  std::variant<TimingText, Refusal> decode() {
+    if (decodeClock() && decodeHorizontalTimes() && decodeLinePeriod() &&
+        decodeVerticalTimes()) {
+      fillInformation();
+      return timing_;
+    }
+    return *refusal_;
+  }
+
+ private:
+  bool decodeClock() {
+    const int64_t kiloHertz = mode_.pixelClockKHz;
+    std::optional<std::string> text = decimalTextFor(
+        static_cast<double>(kiloHertz) / 1000,
+        [=](float clock) { return pixelClockCount(clock) == kiloHertz; });
+    if (!text) {
+      return refuse(record_.keyLines[kPixelClockKey],
+                    "no clock in MHz gives " +
+                        keyEquals(kPixelClockKey, kiloHertz) + " back");
+    }
+    clockText_ = *text;
+    clock_ = keep(kPixelClockField, clockText_);
+    return true;
+  }
+
+  bool decodeHorizontalTimes() {
+    const float clock = clock_;
+    for (const CountRow& row : kHorizontalRows) {
+      const int64_t count = mode_.*row.count;
+      if (clock == 0 && count != 0) {
+        return refuse(record_.keyLines[row.key],
+                      "the pixel clock is 0, so no time gives " +
+                          keyEquals(row.key, count) + " back");
+      }
+      if (!decodeTime(
+              row, clock == 0 ? 0.0 : static_cast<double>(count) / clock,
+              [=](float time) { return horizontalCount(time, clock) == count; },
+              "at " + clockText_ + " MHz")) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The line period that gives the horizontal total back, so that the file
+  // states the real one; where none does, any that is not zero serves.
+  bool decodeLinePeriod() {
+    const int64_t total = totalOf(mode_, kHorizontalRows);
+    if (total == 0) {
+      return refuse(record_.headerLine,
+                    "the horizontal counts add up to 0, so the record has no "
+                    "line period");
+    }
+    const float clock = clock_;
+    const double exact = static_cast<double>(total) / clock;
+    std::optional<std::string> text = decimalTextFor(exact, [=](float period) {
+      return horizontalCount(period, clock) == total;
+    });
+    if (!text) {
+      text = decimalTextFor(exact, [](float period) { return period != 0; });
+    }
+    periodText_ = *text;
+    period_ = keep(kLinePeriodField, periodText_);
+    return true;
+  }
+
+  bool decodeVerticalTimes() {
+    const float period = period_;
+    for (const CountRow& row : kVerticalRows) {
+      const int64_t count = mode_.*row.count;
+      if (!decodeTime(
+              row, static_cast<double>(count) * period,
+              [=](float time) { return verticalCount(time, period) == count; },
+              "at a line of " + periodText_ + " us")) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool decodeTime(const CountRow& row, double exact, const Acceptance& accepts,
+                  const std::string& where) {
+    std::optional<std::string> text = decimalTextFor(exact, accepts);
+    if (!text) {
+      return refuse(record_.keyLines[row.key],
+                    "no time in microseconds gives " +
+                        keyEquals(row.key, mode_.*row.count) + " back " +
+                        where);
+    }
+    timing_.values[row.field] = *text;
+    return true;
+  }
+
+  // The values the converter passes over, and the polarities and interlace
+  // value, which it takes as they are.
+  void fillInformation() {
+    auto& values = timing_.values;
+    const bool interlaced = mode_.interlace != 0;
+    const double halfLine = interlaced ? 0.5 : 0;
+    const double lineKiloHertz =
+        static_cast<double>(clock_) * 1000 / totalOf(mode_, kHorizontalRows);
+    const int64_t vTotal = totalOf(mode_, kVerticalRows);
+    const double fieldLines = static_cast<double>(vTotal) - halfLine;
+    values[kHorizontalFrequencyField] = informationText(lineKiloHertz, "kHz");
+    values[kVerticalFrequencyField] =
+        fieldLines == 0
+            ? "none"
+            : informationText(lineKiloHertz * 1000 / fieldLines, "Hz");
+    values[kHBlankingField] = informationText(
+        static_cast<double>(totalOf(mode_, kHorizontalRows.subspan(1))) /
+        clock_);
+    values[kVTotalField] = std::to_string(interlaced ? 2 * vTotal - 1 : vTotal);
+    values[kVBlankingField] = informationText(
+        (static_cast<double>(totalOf(mode_, kVerticalRows.subspan(1))) -
+         halfLine) *
+        period_);
+    values[kHSyncPolarityField] = polarityText(mode_.hSyncPolarity);
+    values[kVSyncPolarityField] = polarityText(mode_.vSyncPolarity);
+    values[kInterlaceField] = interlaceTimingText(record_.interlaceText);
+  }
+
+  // Keeps `text` as the value of `field`; gives what the reader makes of it.
+  float keep(TimingField field, const std::string& text) {
+    timing_.values[field] = text;
+    return readBack(text);
+  }
+
+  bool refuse(long line, std::string message) {
+    refusal_ = Refusal{line, std::move(message)};
+    return false;
+  }
+
+  const MonitorRecord& record_;
+  const ModeRecord& mode_;
+  TimingText timing_;
+  std::string clockText_;
+  float clock_ = 0;
+  std::string periodText_;
+  float period_ = 0;
+  std::optional<Refusal> refusal_;
+};
+
 }  // namespace
 
 std::string interlaceTimingText(std::string_view written) {
@@ -117,96 +270,7 @@ std::variant<TimingText, Refusal> decodeMonitorRecord(
   if (std::optional<Refusal> refusal = countBeyondExact(record)) {
     return *refusal;
   }
-  const ModeRecord& mode = record.mode;
-  TimingText timing;
-  timing.header = mode.header;
-  auto& values = timing.values;
-
-  const int64_t kiloHertz = mode.pixelClockKHz;
-  std::optional<std::string> clockText = decimalTextFor(
-      static_cast<double>(kiloHertz) / 1000,
-      [=](float clock) { return pixelClockCount(clock) == kiloHertz; });
-  if (!clockText) {
-    return refusalAt(record, kPixelClockKey,
-                     "no clock in MHz gives " +
-                         keyEquals(kPixelClockKey, kiloHertz) + " back");
-  }
-  values[kPixelClockField] = *clockText;
-  const float clock = readBack(*clockText);
-
-  for (const CountRow& row : kHorizontalRows) {
-    const int64_t count = mode.*row.count;
-    if (clock == 0 && count != 0) {
-      return refusalAt(record, row.key,
-                       "the pixel clock is 0, so no time gives " +
-                           keyEquals(row.key, count) + " back");
-    }
-    std::optional<std::string> text = decimalTextFor(
-        clock == 0 ? 0.0 : static_cast<double>(count) / clock,
-        [=](float time) { return horizontalCount(time, clock) == count; });
-    if (!text) {
-      return refusalAt(record, row.key,
-                       "no time in microseconds gives " +
-                           keyEquals(row.key, count) + " back at " +
-                           *clockText + " MHz");
-    }
-    values[row.field] = *text;
-  }
-
-  const int64_t hTotal = totalOf(mode, kHorizontalRows);
-  if (hTotal == 0) {
-    return Refusal{record.headerLine,
-                   "the horizontal counts add up to 0, so the record has no "
-                   "line period"};
-  }
-  // The line period that gives the horizontal total back, so that the file
-  // states the real one; where none does, any that is not zero serves.
-  const double exactPeriod = static_cast<double>(hTotal) / clock;
-  std::optional<std::string> periodText = decimalTextFor(
-      exactPeriod,
-      [=](float period) { return horizontalCount(period, clock) == hTotal; });
-  if (!periodText) {
-    periodText =
-        decimalTextFor(exactPeriod, [](float period) { return period != 0; });
-  }
-  values[kLinePeriodField] = *periodText;
-  const float period = readBack(*periodText);
-
-  for (const CountRow& row : kVerticalRows) {
-    const int64_t count = mode.*row.count;
-    std::optional<std::string> text = decimalTextFor(
-        static_cast<double>(count) * period,
-        [=](float time) { return verticalCount(time, period) == count; });
-    if (!text) {
-      return refusalAt(record, row.key,
-                       "no time in microseconds gives " +
-                           keyEquals(row.key, count) + " back at a line of " +
-                           *periodText + " us");
-    }
-    values[row.field] = *text;
-  }
-
-  const bool interlaced = mode.interlace != 0;
-  const double halfLine = interlaced ? 0.5 : 0;
-  const double lineKiloHertz = static_cast<double>(clock) * 1000 / hTotal;
-  const int64_t vTotal = totalOf(mode, kVerticalRows);
-  const double fieldLines = static_cast<double>(vTotal) - halfLine;
-  values[kHorizontalFrequencyField] = informationText(lineKiloHertz, "kHz");
-  values[kVerticalFrequencyField] =
-      fieldLines == 0
-          ? "none"
-          : informationText(lineKiloHertz * 1000 / fieldLines, "Hz");
-  values[kHBlankingField] = informationText(
-      static_cast<double>(totalOf(mode, kHorizontalRows.subspan(1))) / clock);
-  values[kVTotalField] = std::to_string(interlaced ? 2 * vTotal - 1 : vTotal);
-  values[kVBlankingField] = informationText(
-      (static_cast<double>(totalOf(mode, kVerticalRows.subspan(1))) -
-       halfLine) *
-      period);
-  values[kHSyncPolarityField] = polarityText(mode.hSyncPolarity);
-  values[kVSyncPolarityField] = polarityText(mode.vSyncPolarity);
-  values[kInterlaceField] = interlaceTimingText(record.interlaceText);
-  return timing;
+  return RecordDecoder(record).decode();
 }
 
 }  // namespace vorelta

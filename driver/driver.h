@@ -20,6 +20,19 @@ inline constexpr int kExitFailure = 1;
 /// The file name that stands for standard input.
 inline constexpr std::string_view kStandardInputName = "-";
 
+/// The select-graphic-rendition sequences of the dialogue; all empty when
+/// colours are turned off.
+struct Colours {
+  std::string_view brightWhite = "\033[1;37m";
+  std::string_view brightCyan = "\033[1;36m";
+  std::string_view brightYellow = "\033[1;33m";
+  std::string_view normal = "\033[0m";
+};
+
+/// The colours for the value of NO_COLOR (null when it is not set): none
+/// when it is set and not empty, as no-color.org asks.
+Colours coloursFor(const char* noColor);
+
 /// The whole run that `commandLine` asks for: banner, choice of the input
 /// file, its records converted to standard output (or, with --decode, its
 /// MGA.MON records decoded into timing records). Returns the exit status.
@@ -27,7 +40,8 @@ int runProgram(const CommandLine& commandLine);
 
 /// The file to convert: the first argument if it names one, else the first
 /// word typed at the prompt that does. Empty when standard input ends first.
-std::optional<FoundFile> chooseInputFile(const char* firstArgument);
+std::optional<FoundFile> chooseInputFile(const char* firstArgument,
+                                         const Colours& colours = {});
 
 /// Converts every record of `in` onto `out`: skips lines up to one that
 /// begins with "[", converts that record, and goes on until the stream is no

@@ -10,31 +10,23 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "tests/support/test_support.h"
 #include "timing/writer.h"
 
 namespace vorelta {
 namespace {
 
-// An output stream that collects its text in `text`.
-class Collected {
- public:
-  Collected()
-      : stream_(
-            [this](std::string_view bytes) {
-              text_.append(bytes);
-              return 0;
-            },
-            OutputStream::Mode::kBuffered) {}
-  OutputStream& stream() { return stream_; }
-  const std::string& text() {
-    stream_.flush();
-    return text_;
-  }
+using vorelta_test::RecordingSink;
 
- private:
-  std::string text_;
-  OutputStream stream_;
-};
+// The text that `write` puts on a buffered output stream.
+template <typename Write>
+std::string written(Write write) {
+  RecordingSink sink;
+  OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
+  write(out);
+  out.flush();
+  return sink.all();
+}
 
 struct Decoded {
   std::string timing;
@@ -44,28 +36,27 @@ struct Decoded {
 
 Decoded decodeText(const std::string& monitor) {
   InputStream in = InputStream::fromText(monitor);
-  Collected out;
-  Collected warnings;
+  RecordingSink warnings;
+  OutputStream warningStream =
+      warnings.stream(OutputStream::Mode::kWriteThrough);
   Decoded decoded;
-  decoded.notDecoded =
-      decodeRecords(in, "in.mon", out.stream(), &warnings.stream());
-  decoded.timing = out.text();
-  decoded.warnings = warnings.text();
+  decoded.timing = written([&](OutputStream& out) {
+    decoded.notDecoded = decodeRecords(in, "in.mon", out, &warningStream);
+  });
+  decoded.warnings = warnings.all();
   return decoded;
 }
 
 std::string convertText(const std::string& timing) {
-  InputStream in = InputStream::fromText(timing);
-  Collected out;
-  TimingRecord record;
-  walkRecords(in, record, out.stream());
-  return out.text();
+  return written([&](OutputStream& out) {
+    InputStream in = InputStream::fromText(timing);
+    TimingRecord record;
+    walkRecords(in, record, out);
+  });
 }
 
 std::string monitorText(const ModeRecord& mode) {
-  Collected out;
-  writeModeRecord(mode, out.stream());
-  return out.text();
+  return written([&](OutputStream& out) { writeModeRecord(mode, out); });
 }
 
 // Kinds of records in the sample.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace vorelta {
 namespace {
 
@@ -15,14 +17,10 @@ TEST(TimingWriterTest, HeaderThenEighteenLabelledLines) {
                    "6.356",    "0.636",      "3.813",     "1.907",   "-",
                    "525",      "15253.440",  "1430.010",  "317.780", "63.556",
                    "1048.674", "-",          "0"};
-  std::string written;
-  OutputStream out(
-      [&](std::string_view text) {
-        written += text;
-        return 0;
-      },
-      OutputStream::Mode::kBuffered);
+  vorelta_test::RecordingSink sink;
+  OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
   writeTimingRecord(record, out);
+  const std::string written = sink.all();
   EXPECT_EQ(written,
             "[640x480 @ 60 Hz, VGA]\n"
             "Pixel clock (MHz)      = 25.175\n"

@@ -12,6 +12,10 @@ namespace vorelta {
 inline constexpr int kFewestDecimals = 3;
 inline constexpr int kMostDecimals = 20;
 
+/// How many singles either side of the one nearest a value decimalTextFor
+/// tries.
+inline constexpr int kSearchWindow = 8;
+
 /// `value` rounded to `decimals` decimals (ties to even on the binary value),
 /// in fixed-point notation; a zero is written without a sign:
 ///   fixedText(31.46875, 3) -> "31.469", fixedText(-0.0001, 3) -> "0.000".
@@ -31,18 +35,15 @@ using Acceptance = std::function<bool(float)>;
 /// readBack of three does not give a value that `accepts` takes:
 ///   25.175, accepting singles that give 25175 kHz         -> "25.175"
 ///   1 / 16000, accepting times that give 1 pixel at 16 GHz -> "0.00006"
-/// When no rounding of `exact` is accepted (its own nearest single is not),
-/// the accepted single nearest to it, within kSearchWindow units in the last
-/// place, is rounded the same way, at each number of decimals after `exact`.
-/// Empty when no single in that window is accepted: then no decimal text
-/// gives the count back.
+/// Where the single nearest `exact` is not accepted, the accepted single
+/// nearest to it (within kSearchWindow units in the last place) is rounded
+/// the same way, tried after `exact` at each number of decimals. Empty when
+/// no single in that window is accepted: then no decimal text gives the
+/// count back.
 /// Preconditions: `exact` is finite and below 2^64 in magnitude; `accepts`
 /// can be called on every single in the window without stopping the run.
 std::optional<std::string> decimalTextFor(double exact,
                                           const Acceptance& accepts);
-
-/// How many singles either side of the one nearest `exact` are tried.
-inline constexpr int kSearchWindow = 8;
 
 }  // namespace vorelta
 

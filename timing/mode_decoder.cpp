@@ -1,6 +1,5 @@
 #include "timing/mode_decoder.h"
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,21 +42,17 @@ std::string keyEquals(MonitorKey key, int64_t count) {
   return std::string(monitorKeyName(key)) + " = " + std::to_string(count);
 }
 
-Refusal refusalAt(const MonitorRecord& record, MonitorKey key,
-                  const std::string& message) {
-  return Refusal{record.keyLines[key], message};
-}
-
 bool isBeyondExact(int64_t count) {
   return count > kLargestExactCount || count < -kLargestExactCount;
 }
 
 std::optional<Refusal> countBeyondExact(const MonitorRecord& record) {
   auto refusal = [&](MonitorKey key, int64_t count) {
-    return refusalAt(record, key,
-                     keyEquals(key, count) +
-                         " lies beyond 16777216, where single precision no "
-                         "longer holds every whole number");
+    return Refusal{record.keyLines[key],
+                   keyEquals(key, count) + " lies beyond " +
+                       std::to_string(kLargestExactCount) +
+                       ", where single precision no longer holds every "
+                       "whole number"};
   };
   if (isBeyondExact(record.mode.pixelClockKHz)) {
     return refusal(kPixelClockKey, record.mode.pixelClockKHz);

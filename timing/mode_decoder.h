@@ -1,6 +1,7 @@
 #ifndef VORELTA_TIMING_MODE_DECODER_H_
 #define VORELTA_TIMING_MODE_DECODER_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,7 +45,8 @@ std::variant<TimingText, Refusal> decodeMonitorRecord(
 /// Preconditions: `written` is a fixed-point number.
 std::string interlaceTimingText(std::string_view written);
 
-/// The largest count whose neighbours single precision holds: 2^24.
+/// Single precision holds every whole number up to 2^24 in magnitude; no
+/// count beyond is decoded.
 inline constexpr int64_t kLargestExactCount = int64_t{1} << 24;
 
 }  // namespace vorelta

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "driver/terminal_text.h"
 #include "driver/warning.h"
 #include "timing/mode_decoder.h"
 #include "timing/mode_reader.h"
@@ -16,8 +17,11 @@ int decodeRecords(InputStream& in, std::string_view fileName, OutputStream& out,
   bool firstRecord = true;
   auto warn = [&](long line, long column, const std::string& message) {
     ++notDecoded;
-    if (warnings)
-      warnings->write(formatWarning(fileName, line, column, message));
+    // An unknown key is quoted as the file has it, and goes to a terminal.
+    if (warnings != nullptr) {
+      warnings->write(
+          formatWarning(fileName, line, column, safeForTerminal(message)));
+    }
   };
   while (auto next = reader.next()) {
     if (const auto* problem = std::get_if<MonitorProblem>(&*next)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/decode.h"
 #include "driver/record_warning.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
@@ -159,10 +160,28 @@ int writeInformation(const std::string& text) {
   return kExitSuccess;
 }
 
-// Converts the records of an open input file (or standard input) and
-// reports what went wrong on the way: the records' problems as warnings
-// unless asked to be quiet.
-int convertFile(int fd, std::string_view name, const CommandLine& options) {
+// Converts the records of `in` to standard output, telling their problems
+// as warnings about the file `shownName` unless asked to be quiet; returns
+// whether there was one.
+bool convertRecords(InputStream& in, const std::string& shownName,
+                    const CommandLine& commandLine) {
+  bool warned = false;
+  const ProblemHandler warn = [&](const RecordProblem& problem) {
+    warned = true;
+    if (commandLine.quiet) return;
+    // The text quoted from the file may hold control characters.
+    say(formatWarning(shownName, problem.where.line, problem.where.column,
+                      safeForTerminal(describeProblem(problem))));
+  };
+  bool listening = !commandLine.quiet || commandLine.strict;
+  TimingRecord record;
+  walkRecords(in, record, standardOutput(), listening ? &warn : nullptr);
+  return warned;
+}
+
+// Converts (or, asked to, decodes) the records of an open input file, or
+// of standard input, and reports what went wrong on the way.
+int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
   const std::string shownName = safeForTerminal(name);
   // Reading what is being appended would never end, as the records written
   // come back as input.
@@ -171,19 +190,17 @@ int convertFile(int fd, std::string_view name, const CommandLine& options) {
     return kExitFailure;
   }
   InputStream in = InputStream::fromFile(fd);
-  TimingRecord record;
-  bool warned = false;
-  const ProblemHandler warn = [&](const RecordProblem& problem) {
-    warned = true;
-    if (options.quiet) return;
-    // The text quoted from the file may hold control characters.
-    say(formatWarning(shownName, problem.where.line, problem.where.column,
-                      safeForTerminal(describeProblem(problem))));
-  };
-  bool listening = !options.quiet || options.strict;
-  walkRecords(in, record, standardOutput(), listening ? &warn : nullptr);
-  standardOutput().flush();
   int status = kExitSuccess;
+  bool warned = false;
+  if (commandLine.decode) {
+    OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
+    if (decodeRecords(in, name, standardOutput(), warnings) > 0) {
+      status = kExitFailure;
+    }
+  } else {
+    warned = convertRecords(in, shownName, commandLine);
+  }
+  standardOutput().flush();
   if (in.readError() != 0) {
     reportFailure("cannot read " + shownName, in.readError());
     status = kExitFailure;
@@ -193,7 +210,9 @@ int convertFile(int fd, std::string_view name, const CommandLine& options) {
                   standardOutput().firstError());
     status = kExitFailure;
   }
-  if (status == kExitSuccess && warned && options.strict) status = kExitWarned;
+  if (status == kExitSuccess && warned && commandLine.strict) {
+    status = kExitWarned;
+  }
   return status;
 }
 

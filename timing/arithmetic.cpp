@@ -50,11 +50,15 @@ float singleQuotient(float dividend, float divisor) {
   return roundToSingle(quotient);
 }
 
+}  // namespace
+
 int64_t verticalCount(float timeUs, float linePeriodUs) {
   return roundHalfUp(singleQuotient(timeUs, linePeriodUs));
 }
 
-}  // namespace
+int64_t pixelClockCount(float pixelClockMHz) {
+  return horizontalCount(pixelClockMHz, kKiloPerMega);
+}
 
 int64_t horizontalCount(float timeUs, float pixelClockMHz) {
   return roundHalfUp(roundToSingle(exactProduct(timeUs, pixelClockMHz)));
@@ -89,7 +93,7 @@ void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode) {
   mode.hSync = horizontalCount(timing.hSyncUs, clock);
   mode.hFrontPorch = horizontalCount(timing.hFrontPorchUs, clock);
   mode.hDisp = horizontalCount(timing.hDisplayUs, clock);
-  mode.pixelClockKHz = horizontalCount(clock, kKiloPerMega);
+  mode.pixelClockKHz = pixelClockCount(clock);
 }
 
 void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode) {

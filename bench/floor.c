@@ -151,8 +151,10 @@ static void convertRecord(void) {
   int real = 0;
   for (int sign = 1; sign <= 18; ++sign) {
     skipThrough('=');
-    if (sign == 10) hPolarity = polarity();
-    else if (sign == 17) vPolarity = polarity();
+    if (sign == 10)
+      hPolarity = polarity();
+    else if (sign == 17)
+      vPolarity = polarity();
     else if (sign != 2 && sign != 3 && sign != 6 && sign != 11 && sign != 13)
       t[real++] = readNumber();
   }
@@ -189,8 +191,10 @@ int main(int argc, char** argv) {
   }
   fputs("floor\n", stderr); /* one line of dialogue, as the converter has */
   for (int c; (c = peekChar()) != kEnd;) {
-    if (c == '[') convertRecord();
-    else skipThrough('\n');
+    if (c == '[')
+      convertRecord();
+    else
+      skipThrough('\n');
   }
   flushHeld();
   return 0;

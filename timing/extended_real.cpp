@@ -7,8 +7,12 @@
 #include <compare>
 #include <cstdint>
 
+#include "timing/uint128.h"
+
 namespace vorelta {
 namespace {
+
+using namespace wide;
 
 // The x87 extended format. A normal value is significand * 2^exponent with
 // the integer bit kHiddenBit set and a biased exponent of exponent plus
@@ -30,114 +34,6 @@ constexpr uint32_t kSingleHiddenBit = uint32_t{1} << 23;
 constexpr uint32_t kSingleSignBit = uint32_t{1} << 31;
 constexpr uint32_t kSingleInfinityBits = 0x7F800000;
 constexpr uint32_t kSingleQuietNaNBits = 0x7FC00000;
-
-constexpr uint64_t kLow32 = 0xFFFFFFFF;
-
-struct UInt128 {
-  uint64_t high = 0;
-  uint64_t low = 0;
-};
-
-bool isZeroBits(UInt128 x) { return x.high == 0 && x.low == 0; }
-
-int bitWidth(UInt128 x) {
-  return x.high != 0 ? 128 - std::countl_zero(x.high)
-                     : 64 - std::countl_zero(x.low);
-}
-
-UInt128 shiftLeft(UInt128 x, int count) {
-  // Preconditions: 0 <= count < 128.
-  assert(0 <= count && count < 128);
-  if (count == 0) return x;
-  if (count >= 64) return {x.low << (count - 64), 0};
-  return {(x.high << count) | (x.low >> (64 - count)), x.low << count};
-}
-
-UInt128 shiftRight(UInt128 x, int count) {
-  // Preconditions: 0 <= count < 128.
-  assert(0 <= count && count < 128);
-  if (count == 0) return x;
-  if (count >= 64) return {0, x.high >> (count - 64)};
-  return {x.high >> count, (x.high << (64 - count)) | (x.low >> count)};
-}
-
-// Whether any of the lowest `count` bits is set; count may exceed 128.
-bool lowBitsNonZero(UInt128 x, int count) {
-  // Preconditions: count >= 0.
-  assert(count >= 0);
-  if (count >= 128) return !isZeroBits(x);
-  return count > 0 && !isZeroBits(shiftLeft(x, 128 - count));
-}
-
-UInt128 add(UInt128 a, UInt128 b) {
-  const uint64_t low = a.low + b.low;
-  const uint64_t carry = low < a.low ? 1 : 0;
-  return {a.high + b.high + carry, low};
-}
-
-UInt128 subtract(UInt128 a, UInt128 b) {
-  // Preconditions: a >= b.
-  assert(a.high > b.high || (a.high == b.high && a.low >= b.low));
-  const uint64_t borrow = a.low < b.low ? 1 : 0;
-  return {a.high - b.high - borrow, a.low - b.low};
-}
-
-// Schoolbook multiplication in 32-bit digits.
-UInt128 multiply(uint64_t a, uint64_t b) {
-  const uint64_t aHigh = a >> 32;
-  const uint64_t aLow = a & kLow32;
-  const uint64_t bHigh = b >> 32;
-  const uint64_t bLow = b & kLow32;
-  const uint64_t lowLow = aLow * bLow;
-  const uint64_t lowHigh = aLow * bHigh;
-  const uint64_t highLow = aHigh * bLow;
-  const uint64_t highHigh = aHigh * bHigh;
-  // Three 32-bit pieces meet in the middle digit; their carry goes up.
-  const uint64_t middle =
-      (lowLow >> 32) + (lowHigh & kLow32) + (highLow & kLow32);
-  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-          (middle << 32) | (lowLow & kLow32)};
-}
-
-struct Division {
-  uint64_t quotient = 0;
-  uint64_t remainder = 0;
-};
-
-// One step of Knuth's Algorithm D in 32-bit digits:
-// (top * 2^32 + digit) / divisor, a quotient of one digit.
-Division divideStep(uint64_t top, uint64_t digit, uint64_t divisor) {
-  // Preconditions: divisor >= 2^63, top < divisor, digit < 2^32.
-  assert(divisor >= kHiddenBit && top < divisor && digit <= kLow32);
-  const uint64_t divisorHigh = divisor >> 32;
-  const uint64_t divisorLow = divisor & kLow32;
-  // The estimate from the leading digits is at most two too large; the
-  // test against the next digit finds out while partial has one digit.
-  uint64_t quotient = top / divisorHigh;
-  uint64_t partial = top - quotient * divisorHigh;
-  while (quotient > kLow32 ||
-         quotient * divisorLow > ((partial << 32) | digit)) {
-    --quotient;
-    partial += divisorHigh;
-    if (partial > kLow32) break;
-  }
-  // The true remainder is below the divisor, so arithmetic modulo 2^64 gives
-  // it even though the terms overflow.
-  const uint64_t remainder = ((top << 32) | digit) - quotient * divisor;
-  assert(remainder < divisor);
-  return {quotient, remainder};
-}
-
-Division divide(UInt128 numerator, uint64_t divisor) {
-  // Preconditions: divisor >= 2^63 and numerator.high < divisor, so the
-  // quotient fits 64 bits.
-  assert(divisor >= kHiddenBit && numerator.high < divisor);
-  const Division high =
-      divideStep(numerator.high, numerator.low >> 32, divisor);
-  const Division low =
-      divideStep(high.remainder, numerator.low & kLow32, divisor);
-  return {(high.quotient << 32) | low.quotient, low.remainder};
-}
 
 // An exact result, or its leading bits with `sticky` standing for nonzero
 // bits below them: (significand + sticky * epsilon) * 2^exponent, where

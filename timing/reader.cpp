@@ -1,11 +1,11 @@
 #include "timing/reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cfloat>
 #include <cstdint>
+#include <optional>
 
 #include "timing/extended_real.h"
+#include "timing/number_value.h"
 
 namespace vorelta {
 namespace {
@@ -53,6 +53,9 @@ class DigitAccumulator {
   ExtendedReal value() const {
     return extended_ ? value_ : ExtendedReal::fromUint64(small_);
   }
+
+  // The integer, while it fits 64 bits; null after that.
+  const uint64_t* exactInteger() const { return extended_ ? nullptr : &small_; }
 
  private:
   uint64_t small_ = 0;
@@ -119,34 +122,17 @@ ScannedNumber scanNumber(InputStream& in) {
   return number;
 }
 
-// The number's value: the digits' integer multiplied or divided by a power
-// of ten (one rounding), then the sign.
-ExtendedReal valueOf(const ScannedNumber& number) {
-  ExtendedReal value = number.digits.value();
-  // A zero stays zero whatever its exponent, and digits that overflowed
-  // stay infinite (to be limited like any value too large).
-  if (!value.isZero() && !value.isInfinite()) {
-    int64_t decimalExponent = number.exponent - number.fractionDigits;
-    if (decimalExponent > 0) {
-      value = value * powerOfTen(static_cast<uint64_t>(decimalExponent));
-    } else if (decimalExponent < 0) {
-      value = value / powerOfTen(static_cast<uint64_t>(-decimalExponent));
+// The number's value, by the short road where it applies.
+float singleOf(const ScannedNumber& number) {
+  const int64_t decimalExponent = number.exponent - number.fractionDigits;
+  if (const uint64_t* digits = number.digits.exactInteger()) {
+    if (std::optional<float> single =
+            singleOfShortDecimal(number.negative, *digits, decimalExponent)) {
+      return *single;
     }
   }
-  return number.negative ? value.negated() : value;
-}
-
-// The value rounded once to single precision, limited to the largest finite
-// single. Limiting, and a non-zero number that becomes zero, set ERANGE.
-float singleOf(const ExtendedReal& value, bool digitsAreZero) {
-  const ExtendedReal largest = ExtendedReal::fromFloat(FLT_MAX);
-  if (value > largest || value < largest.negated()) {
-    errno = ERANGE;
-    return value.isNegative() ? -FLT_MAX : FLT_MAX;
-  }
-  float single = value.toFloat();
-  if (single == 0 && !digitsAreZero) errno = ERANGE;
-  return single;
+  return singleOfDecimal(number.negative, number.digits.value(),
+                         decimalExponent);
 }
 
 enum class After { kRealNumber, kPolarity, kNothing };
@@ -220,7 +206,7 @@ void readReal(InputStream& in, float& field) {
     if (in.peek() == kEnd) in.setEndOfInput();
     return;
   }
-  field = singleOf(valueOf(number), number.digits.value().isZero());
+  field = singleOf(number);
 }
 
 void readNonBlankChar(InputStream& in, char& field) {

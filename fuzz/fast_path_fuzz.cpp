@@ -1,0 +1,40 @@
+// The short roads against the general ones, bit for bit: the value of a
+// short decimal number (digits that fit 64 bits, an exact power of ten).
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "timing/extended_real.h"
+#include "timing/number_value.h"
+
+namespace {
+
+using namespace vorelta;
+
+void checkShortDecimal(const uint8_t* data) {
+  uint64_t digits;
+  std::memcpy(&digits, data, sizeof digits);
+  const uint8_t control = data[sizeof digits];
+  const bool negative = (control & 0x80) != 0;
+  const int64_t exponent = (control & 0x7F) % 55 - 27;
+  const std::optional<float> fast =
+      singleOfShortDecimal(negative, digits, exponent);
+  const float general =
+      singleOfDecimal(negative, ExtendedReal::fromUint64(digits), exponent);
+  if (!fast ||
+      std::bit_cast<uint32_t>(*fast) != std::bit_cast<uint32_t>(general)) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size != sizeof(uint64_t) + 1) return -1;
+  checkShortDecimal(data);
+  return 0;
+}

@@ -1,0 +1,159 @@
+#include "timing/number_value.h"
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cstdint>
+
+#include "timing/uint128.h"
+
+namespace vorelta {
+namespace {
+
+using namespace wide;
+
+// A positive value significand * 2^exponent with significand >= 2^63.
+struct Normal {
+  uint64_t significand = 0;
+  int32_t exponent = 0;
+};
+
+Normal normalized(uint64_t value, int32_t exponent) {
+  // Preconditions: value != 0.
+  const int shift = std::countl_zero(value);
+  return {value << shift, exponent - shift};
+}
+
+// 10^k for k = 0 to 27, exact.
+constexpr auto kExactPowersOfTen = [] {
+  std::array<Normal, kLargestExactPowerOfTen + 1> powers{};
+  uint64_t five = 1;
+  for (int32_t k = 0; k <= kLargestExactPowerOfTen; ++k) {
+    const int shift = std::countl_zero(five);
+    powers[static_cast<size_t>(k)] = {five << shift, k - shift};
+    five *= 5;
+  }
+  return powers;
+}();
+
+// Rounding to nearest, ties to even, of a significand whose dropped bits were
+// above half a unit of its last bit, or exactly half. A carry out of all 64
+// bits renormalizes.
+Normal roundedUp(Normal value, bool aboveHalf, bool half) {
+  if (aboveHalf || (half && (value.significand & 1) != 0)) {
+    if (++value.significand == 0) value = {kTopBit, value.exponent + 1};
+  }
+  return value;
+}
+
+// The exact product, rounded to a 64-bit significand.
+Normal productOf(Normal a, Normal b) {
+  UInt128 product = multiply(a.significand, b.significand);
+  int32_t exponent = a.exponent + b.exponent + 64;
+  if ((product.high & kTopBit) == 0) {  // the product lies in [2^126, 2^127)
+    product = shiftLeft(product, 1);
+    exponent -= 1;
+  }
+  return roundedUp({product.high, exponent}, product.low > kTopBit,
+                   product.low == kTopBit);
+}
+
+// The exact quotient, rounded to a 64-bit significand. The remainder r of
+// the 64 quotient bits decides: 2r against the divisor.
+Normal quotientOf(Normal a, Normal b) {
+  UInt128 numerator{a.significand, 0};
+  int32_t exponent = a.exponent - b.exponent - 64;
+  if (a.significand >= b.significand) {  // halved, so the quotient fits
+    numerator = shiftRight(numerator, 1);
+    exponent += 1;
+  }
+  const Division division = divide(numerator, b.significand);
+  const uint64_t rest = b.significand - division.remainder;  // r < divisor
+  return roundedUp({division.quotient, exponent}, division.remainder > rest,
+                   division.remainder == rest);
+}
+
+constexpr int32_t kSingleFractionBits = 23;
+constexpr int32_t kSingleExponentBias = 127;
+constexpr int kDroppedBits = 64 - 24;
+constexpr uint64_t kDroppedMask = (uint64_t{1} << kDroppedBits) - 1;
+constexpr uint64_t kDroppedHalf = uint64_t{1} << (kDroppedBits - 1);
+
+// The largest finite single, 0xFFFFFF * 2^104, with a 64-bit significand.
+constexpr Normal kLargestSingle{uint64_t{0xFFFFFF} << kDroppedBits,
+                                104 - kDroppedBits};
+
+bool exceeds(Normal a, Normal b) {
+  return a.exponent != b.exponent ? a.exponent > b.exponent
+                                  : a.significand > b.significand;
+}
+
+// Rounded to 24 bits, ties to even. The values of short decimals lie between
+// 10^-27 and 2^64 * 10^27, so above the subnormal range.
+uint32_t singleBits(Normal value) {
+  const Normal rounded = roundedUp(
+      {value.significand >> kDroppedBits, value.exponent + kDroppedBits},
+      (value.significand & kDroppedMask) > kDroppedHalf,
+      (value.significand & kDroppedMask) == kDroppedHalf);
+  // A carry out of the 24 bits left the significand 2^64 >> 40 = 2^24.
+  uint64_t significand = rounded.significand;
+  int32_t exponent = rounded.exponent;
+  if (significand >> (kSingleFractionBits + 1) != 0) {
+    significand >>= 1;
+    exponent += 1;
+  }
+  const auto biased = static_cast<uint32_t>(exponent + kSingleFractionBits +
+                                            kSingleExponentBias);
+  return (biased << kSingleFractionBits) |
+         (static_cast<uint32_t>(significand) &
+          ((uint32_t{1} << kSingleFractionBits) - 1));
+}
+
+}  // namespace
+
+float singleOfDecimal(bool negative, const ExtendedReal& digits,
+                      int64_t decimalExponent) {
+  ExtendedReal value = digits;
+  // A zero stays zero whatever its exponent, and digits that overflowed
+  // stay infinite (to be limited like any value too large).
+  if (!value.isZero() && !value.isInfinite()) {
+    if (decimalExponent > 0) {
+      value = value * powerOfTen(static_cast<uint64_t>(decimalExponent));
+    } else if (decimalExponent < 0) {
+      value = value / powerOfTen(static_cast<uint64_t>(-decimalExponent));
+    }
+  }
+  if (negative) value = value.negated();
+  const ExtendedReal largest = ExtendedReal::fromFloat(FLT_MAX);
+  if (value > largest || value < largest.negated()) {
+    errno = ERANGE;
+    return negative ? -FLT_MAX : FLT_MAX;
+  }
+  const float single = value.toFloat();
+  if (single == 0 && !digits.isZero()) errno = ERANGE;
+  return single;
+}
+
+std::optional<float> singleOfShortDecimal(bool negative, uint64_t digits,
+                                          int64_t decimalExponent) {
+  if (decimalExponent < -kLargestExactPowerOfTen ||
+      decimalExponent > kLargestExactPowerOfTen) {
+    return std::nullopt;
+  }
+  if (digits == 0) return negative ? -0.0f : 0.0f;
+  const Normal integer = normalized(digits, 0);
+  const Normal power = kExactPowersOfTen[static_cast<size_t>(
+      decimalExponent < 0 ? -decimalExponent : decimalExponent)];
+  const Normal value = decimalExponent > 0   ? productOf(integer, power)
+                       : decimalExponent < 0 ? quotientOf(integer, power)
+                                             : integer;
+  if (exceeds(value, kLargestSingle)) {
+    errno = ERANGE;
+    return negative ? -FLT_MAX : FLT_MAX;
+  }
+  const uint32_t sign = negative ? uint32_t{1} << 31 : 0;
+  return std::bit_cast<float>(sign | singleBits(value));
+}
+
+}  // namespace vorelta

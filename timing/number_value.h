@@ -1,0 +1,34 @@
+#ifndef VORELTA_TIMING_NUMBER_VALUE_H_
+#define VORELTA_TIMING_NUMBER_VALUE_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "timing/extended_real.h"
+
+namespace vorelta {
+
+/// The powers of ten that are exact with a 64-bit significand: 10^k =
+/// 5^k * 2^k, and 5^27 is the last power of five below 2^64.
+inline constexpr int64_t kLargestExactPowerOfTen = 27;
+
+/// The value of a number that the reader scanned, stored as a single: the
+/// integer of all its digits, multiplied by 10^decimalExponent or divided by
+/// 10^-decimalExponent (the power formed by powerOfTen, one rounding to the
+/// 64-bit significand), then the sign; a magnitude above the largest finite
+/// single is limited to it. Limiting, and a non-zero number that becomes
+/// zero, set errno to ERANGE.
+float singleOfDecimal(bool negative, const ExtendedReal& digits,
+                      int64_t decimalExponent);
+
+/// The same value, bit for bit, for the numbers of ordinary files: digits
+/// whose integer fits 64 bits and a decimal exponent within
+/// +-kLargestExactPowerOfTen. Then both factors are exact, and the value is
+/// one 128-bit product or quotient rounded to 64 bits and then to 24.
+/// Empty for any other number.
+std::optional<float> singleOfShortDecimal(bool negative, uint64_t digits,
+                                          int64_t decimalExponent);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_TIMING_NUMBER_VALUE_H_

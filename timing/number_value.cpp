@@ -25,13 +25,21 @@ Normal normalized(uint64_t value, int32_t exponent) {
   return {value << shift, exponent - shift};
 }
 
-// 10^k for k = 0 to 27, exact.
+// 10^k, exact, and the reciprocal of its significand.
+struct PowerOfTen {
+  Normal value;
+  uint64_t reciprocal = 0;
+};
+
+// For k = 0 to 27.
 constexpr auto kExactPowersOfTen = [] {
-  std::array<Normal, kLargestExactPowerOfTen + 1> powers{};
+  std::array<PowerOfTen, kLargestExactPowerOfTen + 1> powers{};
   uint64_t five = 1;
   for (int32_t k = 0; k <= kLargestExactPowerOfTen; ++k) {
     const int shift = std::countl_zero(five);
-    powers[static_cast<size_t>(k)] = {five << shift, k - shift};
+    const uint64_t significand = five << shift;
+    powers[static_cast<size_t>(k)] = {{significand, k - shift},
+                                      reciprocalOf(significand)};
     five *= 5;
   }
   return powers;
@@ -61,14 +69,16 @@ Normal productOf(Normal a, Normal b) {
 
 // The exact quotient, rounded to a 64-bit significand. The remainder r of
 // the 64 quotient bits decides: 2r against the divisor.
-Normal quotientOf(Normal a, Normal b) {
+Normal quotientOf(Normal a, const PowerOfTen& power) {
+  const Normal& b = power.value;
   UInt128 numerator{a.significand, 0};
   int32_t exponent = a.exponent - b.exponent - 64;
   if (a.significand >= b.significand) {  // halved, so the quotient fits
     numerator = shiftRight(numerator, 1);
     exponent += 1;
   }
-  const Division division = divide(numerator, b.significand);
+  const Division division =
+      divideByReciprocal(numerator, b.significand, power.reciprocal);
   const uint64_t rest = b.significand - division.remainder;  // r < divisor
   return roundedUp({division.quotient, exponent}, division.remainder > rest,
                    division.remainder == rest);
@@ -143,9 +153,9 @@ std::optional<float> singleOfShortDecimal(bool negative, uint64_t digits,
   }
   if (digits == 0) return negative ? -0.0f : 0.0f;
   const Normal integer = normalized(digits, 0);
-  const Normal power = kExactPowersOfTen[static_cast<size_t>(
+  const PowerOfTen& power = kExactPowersOfTen[static_cast<size_t>(
       decimalExponent < 0 ? -decimalExponent : decimalExponent)];
-  const Normal value = decimalExponent > 0   ? productOf(integer, power)
+  const Normal value = decimalExponent > 0   ? productOf(integer, power.value)
                        : decimalExponent < 0 ? quotientOf(integer, power)
                                              : integer;
   if (exceeds(value, kLargestSingle)) {

@@ -39,7 +39,8 @@ class DigitAccumulator {
     // While the integer fits in 64 bits every step is exact in the 64-bit
     // significand, so plain integer arithmetic gives the same value.
     if (!extended_) {
-      if (small_ <= (UINT64_MAX - digit) / 10) {
+      if (small_ < kLargestTenth ||
+          (small_ == kLargestTenth && digit <= kLargestLastDigit)) {
         small_ = small_ * 10 + digit;
         return;
       }
@@ -58,6 +59,10 @@ class DigitAccumulator {
   const uint64_t* exactInteger() const { return extended_ ? nullptr : &small_; }
 
  private:
+  // small_ * 10 + digit fits 64 bits up to UINT64_MAX, 1844...1615.
+  static constexpr uint64_t kLargestTenth = UINT64_MAX / 10;
+  static constexpr int kLargestLastDigit = UINT64_MAX % 10;
+
   uint64_t small_ = 0;
   bool extended_ = false;
   ExtendedReal value_;

@@ -11,22 +11,22 @@
 
 namespace vorelta::wide {
 
-inline constexpr uint64_t kTopBit = uint64_t{1} << 63;
-inline constexpr uint64_t kLow32 = 0xFFFFFFFF;
+constexpr uint64_t kTopBit = uint64_t{1} << 63;
+constexpr uint64_t kLow32 = 0xFFFFFFFF;
 
 struct UInt128 {
   uint64_t high = 0;
   uint64_t low = 0;
 };
 
-inline bool isZeroBits(UInt128 x) { return x.high == 0 && x.low == 0; }
+constexpr bool isZeroBits(UInt128 x) { return x.high == 0 && x.low == 0; }
 
-inline int bitWidth(UInt128 x) {
+constexpr int bitWidth(UInt128 x) {
   return x.high != 0 ? 128 - std::countl_zero(x.high)
                      : 64 - std::countl_zero(x.low);
 }
 
-inline UInt128 shiftLeft(UInt128 x, int count) {
+constexpr UInt128 shiftLeft(UInt128 x, int count) {
   // Preconditions: 0 <= count < 128.
   assert(0 <= count && count < 128);
   if (count == 0) return x;
@@ -34,7 +34,7 @@ inline UInt128 shiftLeft(UInt128 x, int count) {
   return {(x.high << count) | (x.low >> (64 - count)), x.low << count};
 }
 
-inline UInt128 shiftRight(UInt128 x, int count) {
+constexpr UInt128 shiftRight(UInt128 x, int count) {
   // Preconditions: 0 <= count < 128.
   assert(0 <= count && count < 128);
   if (count == 0) return x;
@@ -43,20 +43,20 @@ inline UInt128 shiftRight(UInt128 x, int count) {
 }
 
 // Whether any of the lowest `count` bits is set; count may exceed 128.
-inline bool lowBitsNonZero(UInt128 x, int count) {
+constexpr bool lowBitsNonZero(UInt128 x, int count) {
   // Preconditions: count >= 0.
   assert(count >= 0);
   if (count >= 128) return !isZeroBits(x);
   return count > 0 && !isZeroBits(shiftLeft(x, 128 - count));
 }
 
-inline UInt128 add(UInt128 a, UInt128 b) {
+constexpr UInt128 add(UInt128 a, UInt128 b) {
   const uint64_t low = a.low + b.low;
   const uint64_t carry = low < a.low ? 1 : 0;
   return {a.high + b.high + carry, low};
 }
 
-inline UInt128 subtract(UInt128 a, UInt128 b) {
+constexpr UInt128 subtract(UInt128 a, UInt128 b) {
   // Preconditions: a >= b.
   assert(a.high > b.high || (a.high == b.high && a.low >= b.low));
   const uint64_t borrow = a.low < b.low ? 1 : 0;
@@ -64,7 +64,7 @@ inline UInt128 subtract(UInt128 a, UInt128 b) {
 }
 
 // Schoolbook multiplication in 32-bit digits.
-inline UInt128 multiply(uint64_t a, uint64_t b) {
+constexpr UInt128 multiply(uint64_t a, uint64_t b) {
   const uint64_t aHigh = a >> 32;
   const uint64_t aLow = a & kLow32;
   const uint64_t bHigh = b >> 32;
@@ -87,7 +87,7 @@ struct Division {
 
 // One step of Knuth's Algorithm D in 32-bit digits:
 // (top * 2^32 + digit) / divisor, a quotient of one digit.
-inline Division divideStep(uint64_t top, uint64_t digit, uint64_t divisor) {
+constexpr Division divideStep(uint64_t top, uint64_t digit, uint64_t divisor) {
   // Preconditions: divisor >= 2^63, top < divisor, digit < 2^32.
   assert(divisor >= kTopBit && top < divisor && digit <= kLow32);
   const uint64_t divisorHigh = divisor >> 32;
@@ -109,7 +109,7 @@ inline Division divideStep(uint64_t top, uint64_t digit, uint64_t divisor) {
   return {quotient, remainder};
 }
 
-inline Division divide(UInt128 numerator, uint64_t divisor) {
+constexpr Division divide(UInt128 numerator, uint64_t divisor) {
   // Preconditions: divisor >= 2^63 and numerator.high < divisor, so the
   // quotient fits 64 bits.
   assert(divisor >= kTopBit && numerator.high < divisor);
@@ -118,6 +118,36 @@ inline Division divide(UInt128 numerator, uint64_t divisor) {
   const Division low =
       divideStep(high.remainder, numerator.low & kLow32, divisor);
   return {(high.quotient << 32) | low.quotient, low.remainder};
+}
+
+// For dividing many times by one divisor: floor((2^128 - 1) / divisor) less
+// 2^64, after Moller and Granlund, "Improved division by invariant integers"
+// (2011).
+constexpr uint64_t reciprocalOf(uint64_t divisor) {
+  // Preconditions: divisor >= 2^63. Then 2^128 - 1 - divisor * 2^64 is
+  // (~divisor, ~0), and its quotient is the reciprocal.
+  return divide({~divisor, ~uint64_t{0}}, divisor).quotient;
+}
+
+// divide(numerator, divisor) by two multiplications with the reciprocal in
+// place of two division steps (Algorithm 4 of the same paper).
+constexpr Division divideByReciprocal(UInt128 numerator, uint64_t divisor,
+                                      uint64_t reciprocal) {
+  // Preconditions: divisor >= 2^63, numerator.high < divisor, and
+  // reciprocal == reciprocalOf(divisor).
+  assert(divisor >= kTopBit && numerator.high < divisor);
+  UInt128 estimate = add(multiply(reciprocal, numerator.high), numerator);
+  uint64_t quotient = estimate.high + 1;
+  uint64_t remainder = numerator.low - quotient * divisor;  // modulo 2^64
+  if (remainder > estimate.low) {
+    --quotient;
+    remainder += divisor;
+  }
+  if (remainder >= divisor) {
+    ++quotient;
+    remainder -= divisor;
+  }
+  return {quotient, remainder};
 }
 
 }  // namespace vorelta::wide

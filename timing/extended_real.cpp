@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 
+#include "timing/normal_real.h"
 #include "timing/uint128.h"
 
 namespace vorelta {
@@ -24,8 +25,16 @@ constexpr int32_t kExponentBias = 16383 + 63;
 constexpr int32_t kMaxExponent = 0x7FFE - kExponentBias;
 constexpr uint16_t kX87SignBit = 0x8000;
 constexpr uint16_t kX87ExponentMask = 0x7FFF;
-// The x87 "real indefinite", the NaN of an invalid operation.
-constexpr uint64_t kDefaultNaNSignificand = kHiddenBit | kQuietBit;
+// The one NaN, held with the significand of the x87 "real indefinite".
+constexpr uint64_t kNaNSignificand = kHiddenBit | kQuietBit;
+
+// IEEE double precision: a normal value is (kDoubleHiddenBit + fraction) *
+// 2^(biased exponent - kDoubleExponentBias).
+constexpr uint64_t kDoubleSignBit = uint64_t{1} << 63;
+constexpr int kDoubleFractionBits = 52;
+constexpr uint64_t kDoubleHiddenBit = uint64_t{1} << kDoubleFractionBits;
+constexpr int32_t kDoubleExponentMask = 0x7FF;  // infinities and NaNs
+constexpr int32_t kDoubleExponentBias = 1023 + kDoubleFractionBits;
 
 // IEEE single precision, with the same reading of significand and exponent.
 constexpr int32_t kSingleExponentBias = 127 + 23;
@@ -114,10 +123,11 @@ uint32_t singleMagnitudeBits(const Rounded& rounded) {
 
 }  // namespace
 
+// Every integer below 2^64 and every double is exact with a 64-bit
+// significand and this exponent range: no rounding.
 ExtendedReal ExtendedReal::fromUint64(uint64_t value) {
-  const Rounded rounded =
-      roundToNearestEven({{0, value}, 0, false}, kExtendedFormat);
-  return fromRounded(false, rounded.significand, rounded.exponent);
+  if (value == 0) return zero(false);
+  return fromNormal(false, normalized(value, 0));
 }
 
 // Every float is a double, so one conversion serves both.
@@ -127,21 +137,20 @@ ExtendedReal ExtendedReal::fromFloat(float value) {
 
 ExtendedReal ExtendedReal::fromDouble(double value) {
   const auto bits = std::bit_cast<uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const int32_t biased = static_cast<int32_t>(bits >> 52) & 0x7FF;
-  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) {
-    if (fraction == 0) return infinity(negative);
-    return {Kind::kNaN, negative, kHiddenBit | kQuietBit | (fraction << 11), 0};
+  const bool negative = (bits & kDoubleSignBit) != 0;
+  const auto biased =
+      static_cast<int32_t>((bits >> kDoubleFractionBits) & kDoubleExponentMask);
+  const uint64_t fraction = bits & (kDoubleHiddenBit - 1);
+  if (biased == kDoubleExponentMask) {
+    return fraction == 0 ? infinity(negative) : nan();
   }
   // A subnormal double lacks the leading bit and shares the exponent of the
   // smallest normal one.
   const uint64_t significand =
-      biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
-  const int32_t exponent = std::max(biased, int32_t{1}) - (1023 + 52);
-  const Rounded rounded =
-      roundToNearestEven({{0, significand}, exponent, false}, kExtendedFormat);
-  return fromRounded(negative, rounded.significand, rounded.exponent);
+      biased == 0 ? fraction : fraction | kDoubleHiddenBit;
+  if (significand == 0) return zero(negative);
+  const int32_t exponent = std::max(biased, int32_t{1}) - kDoubleExponentBias;
+  return fromNormal(negative, normalized(significand, exponent));
 }
 
 ExtendedReal ExtendedReal::infinity(bool negative) {
@@ -156,7 +165,7 @@ ExtendedReal ExtendedReal::fromX87Bits(uint16_t signExponent,
   if (biased == kX87ExponentMask) {
     assert((significand & kHiddenBit) != 0);  // no pseudo-infinity or -NaN
     if (significand == kHiddenBit) return infinity(negative);
-    return {Kind::kNaN, negative, significand, 0};
+    return nan();
   }
   if (biased == 0) {
     assert(significand < kHiddenBit);  // no pseudo-denormal
@@ -186,6 +195,7 @@ bool ExtendedReal::isNaN() const { return kind_ == Kind::kNaN; }
 bool ExtendedReal::isNegative() const { return negative_; }
 
 ExtendedReal ExtendedReal::negated() const {
+  if (isNaN()) return *this;
   ExtendedReal result = *this;
   result.negative_ = !negative_;
   return result;
@@ -195,19 +205,8 @@ ExtendedReal ExtendedReal::zero(bool negative) {
   return {Kind::kFinite, negative, 0, kDenormalExponent};
 }
 
-// The x87 default NaN is negative.
-ExtendedReal ExtendedReal::defaultNaN() {
-  return {Kind::kNaN, true, kDefaultNaNSignificand, 0};
-}
-
-// A NaN operand passes through, made quiet.
-ExtendedReal ExtendedReal::quietNaNOf(const ExtendedReal& a,
-                                      const ExtendedReal& b) {
-  // Preconditions: a or b is a NaN.
-  assert(a.isNaN() || b.isNaN());
-  ExtendedReal result = a.isNaN() ? a : b;
-  result.significand_ |= kQuietBit;
-  return result;
+ExtendedReal ExtendedReal::nan() {
+  return {Kind::kNaN, false, kNaNSignificand, 0};
 }
 
 ExtendedReal ExtendedReal::fromRounded(bool negative, uint64_t significand,
@@ -219,9 +218,9 @@ ExtendedReal ExtendedReal::fromRounded(bool negative, uint64_t significand,
 }
 
 ExtendedReal operator+(const ExtendedReal& a, const ExtendedReal& b) {
-  if (a.isNaN() || b.isNaN()) return ExtendedReal::quietNaNOf(a, b);
+  if (a.isNaN() || b.isNaN()) return ExtendedReal::nan();
   if (a.isInfinite() && b.isInfinite() && a.negative_ != b.negative_) {
-    return ExtendedReal::defaultNaN();
+    return ExtendedReal::nan();
   }
   if (a.isInfinite()) return a;
   if (b.isInfinite()) return b;
@@ -268,11 +267,29 @@ ExtendedReal operator-(const ExtendedReal& a, const ExtendedReal& b) {
   return a + b.negated();
 }
 
+// The common case of a product or quotient: normal operands and a result
+// above the subnormal range (after a carry of the rounding too).
+ExtendedReal ExtendedReal::fromNormal(bool negative, const NormalReal& value) {
+  return fromRounded(negative, value.significand, value.exponent);
+}
+
+bool ExtendedReal::isNormal() const {
+  return kind_ == Kind::kFinite && significand_ >= kHiddenBit;
+}
+
+NormalReal ExtendedReal::normal() const { return {significand_, exponent_}; }
+
 ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
-  if (a.isNaN() || b.isNaN()) return ExtendedReal::quietNaNOf(a, b);
+  if (a.isNormal() && b.isNormal()) {
+    const NormalReal product = productOf(a.normal(), b.normal());
+    if (product.exponent > ExtendedReal::kDenormalExponent) {
+      return ExtendedReal::fromNormal(a.negative_ != b.negative_, product);
+    }
+  }
+  if (a.isNaN() || b.isNaN()) return ExtendedReal::nan();
   const bool negative = a.negative_ != b.negative_;
   if (a.isInfinite() || b.isInfinite()) {
-    if (a.isZero() || b.isZero()) return ExtendedReal::defaultNaN();
+    if (a.isZero() || b.isZero()) return ExtendedReal::nan();
     return ExtendedReal::infinity(negative);
   }
   if (a.isZero() || b.isZero()) return ExtendedReal::zero(negative);
@@ -284,10 +301,16 @@ ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
 }
 
 ExtendedReal operator/(const ExtendedReal& a, const ExtendedReal& b) {
-  if (a.isNaN() || b.isNaN()) return ExtendedReal::quietNaNOf(a, b);
+  if (a.isNormal() && b.isNormal()) {
+    const NormalReal quotient = quotientOf(a.normal(), b.normal());
+    if (quotient.exponent > ExtendedReal::kDenormalExponent) {
+      return ExtendedReal::fromNormal(a.negative_ != b.negative_, quotient);
+    }
+  }
+  if (a.isNaN() || b.isNaN()) return ExtendedReal::nan();
   const bool negative = a.negative_ != b.negative_;
   if ((a.isInfinite() && b.isInfinite()) || (a.isZero() && b.isZero())) {
-    return ExtendedReal::defaultNaN();
+    return ExtendedReal::nan();
   }
   if (a.isInfinite() || b.isZero()) return ExtendedReal::infinity(negative);
   if (b.isInfinite() || a.isZero()) return ExtendedReal::zero(negative);
@@ -343,12 +366,7 @@ bool operator==(const ExtendedReal& a, const ExtendedReal& b) {
 
 float ExtendedReal::toFloat() const {
   const uint32_t sign = negative_ ? kSingleSignBit : 0;
-  if (isNaN()) {
-    // The leading fraction bits carry over, as an x87 store does.
-    const auto payload =
-        static_cast<uint32_t>(significand_ >> 40) & (kSingleHiddenBit - 1);
-    return std::bit_cast<float>(sign | kSingleQuietNaNBits | payload);
-  }
+  if (isNaN()) return std::bit_cast<float>(kSingleQuietNaNBits);
   if (isInfinite()) return std::bit_cast<float>(sign | kSingleInfinityBits);
   const Rounded rounded =
       roundToNearestEven({{0, significand_}, exponent_, false}, kSingleFormat);

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "timing/normal_real.h"
 #include "timing/uint128.h"
 
 namespace vorelta {
@@ -13,17 +14,7 @@ namespace {
 
 using namespace wide;
 
-// A positive value significand * 2^exponent with significand >= 2^63.
-struct Normal {
-  uint64_t significand = 0;
-  int32_t exponent = 0;
-};
-
-Normal normalized(uint64_t value, int32_t exponent) {
-  // Preconditions: value != 0.
-  const int shift = std::countl_zero(value);
-  return {value << shift, exponent - shift};
-}
+using Normal = NormalReal;
 
 // 10^k, exact, and the reciprocal of its significand.
 struct PowerOfTen {
@@ -45,43 +36,13 @@ constexpr auto kExactPowersOfTen = [] {
   return powers;
 }();
 
-// Rounding to nearest, ties to even, of a significand whose dropped bits were
-// above half a unit of its last bit, or exactly half. A carry out of all 64
-// bits renormalizes.
-Normal roundedUp(Normal value, bool aboveHalf, bool half) {
-  if (aboveHalf || (half && (value.significand & 1) != 0)) {
-    if (++value.significand == 0) value = {kTopBit, value.exponent + 1};
-  }
-  return value;
-}
-
-// The exact product, rounded to a 64-bit significand.
-Normal productOf(Normal a, Normal b) {
-  UInt128 product = multiply(a.significand, b.significand);
-  int32_t exponent = a.exponent + b.exponent + 64;
-  if ((product.high & kTopBit) == 0) {  // the product lies in [2^126, 2^127)
-    product = shiftLeft(product, 1);
-    exponent -= 1;
-  }
-  return roundedUp({product.high, exponent}, product.low > kTopBit,
-                   product.low == kTopBit);
-}
-
-// The exact quotient, rounded to a 64-bit significand. The remainder r of
-// the 64 quotient bits decides: 2r against the divisor.
+// The quotient by an exact power of ten, rounded.
 Normal quotientOf(Normal a, const PowerOfTen& power) {
-  const Normal& b = power.value;
-  UInt128 numerator{a.significand, 0};
-  int32_t exponent = a.exponent - b.exponent - 64;
-  if (a.significand >= b.significand) {  // halved, so the quotient fits
-    numerator = shiftRight(numerator, 1);
-    exponent += 1;
-  }
-  const Division division =
-      divideByReciprocal(numerator, b.significand, power.reciprocal);
-  const uint64_t rest = b.significand - division.remainder;  // r < divisor
-  return roundedUp({division.quotient, exponent}, division.remainder > rest,
-                   division.remainder == rest);
+  const Dividend dividend = dividendFor(a, power.value);
+  return roundedQuotient(
+      divideByReciprocal(dividend.numerator, power.value.significand,
+                         power.reciprocal),
+      power.value.significand, dividend.exponent);
 }
 
 constexpr int32_t kSingleFractionBits = 23;

@@ -1,5 +1,7 @@
 #include "timing/writer.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +9,8 @@
 #include <string_view>
 
 #include "timing/extended_real.h"
+#include "timing/normal_real.h"
+#include "timing/uint128.h"
 
 namespace vorelta {
 namespace {
@@ -69,46 +73,114 @@ void roundToSixDecimals(ExtendedReal& m, int& k) {
   }
 }
 
-// Appends the integer part of m as a digit and leaves the rest times ten.
-void produceDigit(ExtendedReal& m, std::string& text) {
-  uint64_t digit = m.truncatedToUint64();
-  text += static_cast<char>('0' + digit);
-  m = m - ExtendedReal::fromUint64(digit);
-  m = m * ExtendedReal::fromUint64(10);
+// The digits of m, each the integer part, the rest then times ten: the
+// product and the difference each rounded to the 64-bit significand.
+class ExtendedDigits {
+ public:
+  explicit ExtendedDigits(const ExtendedReal& m) : m_(m) {}
+  char next() {
+    const uint64_t digit = m_.truncatedToUint64();
+    m_ = m_ - ExtendedReal::fromUint64(digit);
+    m_ = m_ * ExtendedReal::fromUint64(10);
+    return static_cast<char>('0' + digit);
+  }
+
+ private:
+  ExtendedReal m_;
+};
+
+// The same digits in integer steps, for 1 <= m < 16: m = fraction_ *
+// 2^-shift_ with shift_ from 60 to 63. Taking the integer part away is exact
+// and leaves fraction_ below 2^63, so ten times it has at most 67 bits, and
+// rounding it to the 64-bit significand drops at most three of them.
+class IntegerDigits {
+ public:
+  static bool holds(const ExtendedReal& m) {
+    return m.isNormal() && m.normal().exponent >= -63 &&
+           m.normal().exponent <= -60;
+  }
+  explicit IntegerDigits(const ExtendedReal& m)
+      : fraction_(m.normal().significand), shift_(-m.normal().exponent) {}
+
+  char next() {
+    const uint64_t digit = fraction_ >> shift_;
+    fraction_ &= (uint64_t{1} << shift_) - 1;
+    const wide::UInt128 tenfold = wide::multiply(fraction_, 10);
+    if (tenfold.high == 0) {
+      fraction_ = tenfold.low;
+    } else {
+      const int dropped = std::bit_width(tenfold.high);
+      const uint64_t half = uint64_t{1} << (dropped - 1);
+      const uint64_t rest = tenfold.low & ((half << 1) - 1);
+      const NormalReal rounded = roundedUp(
+          {(tenfold.high << (64 - dropped)) | (tenfold.low >> dropped),
+           -shift_ + dropped},
+          rest > half, rest == half);
+      fraction_ = rounded.significand;
+      shift_ = -rounded.exponent;
+    }
+    return static_cast<char>('0' + digit);
+  }
+
+ private:
+  uint64_t fraction_;
+  int32_t shift_;
+};
+
+// "-", up to 39 digits before the point, the point and six decimals.
+using FixedRealBuffer = std::array<char, 48>;
+
+template <typename Digits>
+std::string_view fixedDigits(Digits digits, int k, bool negative,
+                             FixedRealBuffer& buffer) {
+  size_t size = 0;
+  if (negative) buffer[size++] = '-';
+  int n = k + 1;  // digits before the point
+  if (n >= 1) {
+    for (; n > 0; --n) buffer[size++] = digits.next();
+  } else {
+    buffer[size++] = '0';
+  }
+  buffer[size++] = '.';
+  for (int decimal = 0; decimal < 6; ++decimal) {
+    if (n < 0) {
+      buffer[size++] = '0';
+      ++n;
+    } else {
+      buffer[size++] = digits.next();
+    }
+  }
+  while (buffer[size - 1] == '0') --size;  // the point stops it
+  if (buffer[size - 1] == '.') --size;
+  return std::string_view(buffer.data(), size);
+}
+
+enum class Road { kShortest, kExtendedSteps };
+
+std::string_view fixedRealText(float value, Road road,
+                               FixedRealBuffer& buffer) {
+  if (value == 0) return "0";
+  const float magnitude = std::fabs(value);
+  ExtendedReal m = ExtendedReal::fromFloat(magnitude);
+  int k = 0;
+  scaleToLeadingDigit(m, k, magnitude);
+  roundToSixDecimals(m, k);
+  if (road == Road::kShortest && IntegerDigits::holds(m)) {
+    return fixedDigits(IntegerDigits(m), k, value < 0, buffer);
+  }
+  return fixedDigits(ExtendedDigits(m), k, value < 0, buffer);
 }
 
 }  // namespace
 
 std::string formatFixedReal(float value) {
-  if (value == 0) return "0";
-  std::string text;
-  if (value < 0) text = "-";
-  const float magnitude = std::fabs(value);
+  FixedRealBuffer buffer;
+  return std::string(fixedRealText(value, Road::kShortest, buffer));
+}
 
-  ExtendedReal m = ExtendedReal::fromFloat(magnitude);
-  int k = 0;
-  scaleToLeadingDigit(m, k, magnitude);
-  roundToSixDecimals(m, k);
-
-  int n = k + 1;  // digits before the point
-  if (n >= 1) {
-    for (; n > 0; --n) produceDigit(m, text);
-  } else {
-    text += '0';
-  }
-  text += '.';
-  for (int decimal = 0; decimal < 6; ++decimal) {
-    if (n < 0) {
-      text += '0';
-      ++n;
-    } else {
-      produceDigit(m, text);
-    }
-  }
-
-  text.erase(text.find_last_not_of('0') + 1);  // the point stops it
-  if (text.back() == '.') text.pop_back();
-  return text;
+std::string formatFixedRealInExtendedSteps(float value) {
+  FixedRealBuffer buffer;
+  return std::string(fixedRealText(value, Road::kExtendedSteps, buffer));
 }
 
 void writeHorizontalLines(const ModeRecord& mode, OutputStream& out) {
@@ -133,7 +205,8 @@ void writeVerticalLines(const ModeRecord& mode, OutputStream& out) {
   out.write(polarityText(mode.vSyncPolarity));
   endLine(out, LineEnd::kFlushing);
   out.write("INTERLACE_ENABLE = ");
-  out.write(formatFixedReal(mode.interlace));
+  FixedRealBuffer buffer;
+  out.write(fixedRealText(mode.interlace, Road::kShortest, buffer));
   endLine(out, LineEnd::kPlain);
   endLine(out, LineEnd::kPlain);  // the empty line that ends the record
 }

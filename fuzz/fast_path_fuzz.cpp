@@ -1,5 +1,6 @@
-// The short roads against the general ones, bit for bit: the value of a
-// short decimal number (digits that fit 64 bits, an exact power of ten).
+// The short roads against the general ones, bit for bit. Nine bytes: the
+// value of a short decimal number (digits that fit 64 bits, an exact power
+// of ten). Four bytes: the fixed-point text of a single.
 
 #include <bit>
 #include <cstddef>
@@ -7,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "timing/extended_real.h"
 #include "timing/number_value.h"
+#include "timing/writer.h"
 
 namespace {
 
@@ -31,10 +34,24 @@ void checkShortDecimal(const uint8_t* data) {
   }
 }
 
+void checkFixedText(const uint8_t* data) {
+  float value;
+  std::memcpy(&value, data, sizeof value);
+  if (std::bit_cast<uint32_t>(value) << 1 >= 0xFF000000u) return;  // inf, NaN
+  if (formatFixedReal(value) != formatFixedRealInExtendedSteps(value)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size != sizeof(uint64_t) + 1) return -1;
-  checkShortDecimal(data);
+  if (size == sizeof(uint64_t) + 1) {
+    checkShortDecimal(data);
+  } else if (size == sizeof(float)) {
+    checkFixedText(data);
+  } else {
+    return -1;
+  }
   return 0;
 }

@@ -83,10 +83,16 @@ done
 
 echo "== peak resident memory (KiB)"
 "$build/generate_timings" 1 1000000 realistic >"$work/million.txt"
+# The kernel's count varies by a page table or two from run to run: the
+# median of three runs, and all three.
 for file in one million; do
-  /usr/bin/time -f '%M' -o "$work/rss" "$vorelta" "$work/$file.txt" \
-    >/dev/null 2>/dev/null
-  printf '  vorelta, %-7s %s\n' "$file" "$(cat "$work/rss")"
+  for run in 1 2 3; do
+    /usr/bin/time -f '%M' -o "$work/rss" "$vorelta" "$work/$file.txt" \
+      >/dev/null 2>/dev/null
+    cat "$work/rss"
+  done >"$work/rss-$file"
+  printf '  vorelta, %-7s %s (runs: %s)\n' "$file" \
+    "$(median <"$work/rss-$file")" "$(tr '\n' ' ' <"$work/rss-$file")"
 done
 rm -f "$work/million.txt"
 /usr/bin/time -f '%M' -o "$work/rss" "$build/hello" >/dev/null

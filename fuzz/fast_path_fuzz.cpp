@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "timing/extended_real.h"
@@ -24,12 +23,12 @@ void checkShortDecimal(const uint8_t* data) {
   const uint8_t control = data[sizeof digits];
   const bool negative = (control & 0x80) != 0;
   const int64_t exponent = (control & 0x7F) % 55 - 27;
-  const std::optional<float> fast =
-      singleOfShortDecimal(negative, digits, exponent);
+  float fast;
+  const bool taken = singleOfShortDecimal(negative, digits, exponent, fast);
   const float general =
       singleOfDecimal(negative, ExtendedReal::fromUint64(digits), exponent);
-  if (!fast ||
-      std::bit_cast<uint32_t>(*fast) != std::bit_cast<uint32_t>(general)) {
+  if (!taken ||
+      std::bit_cast<uint32_t>(fast) != std::bit_cast<uint32_t>(general)) {
     std::abort();
   }
 }

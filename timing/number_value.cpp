@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 
 #include "timing/normal_real.h"
@@ -106,13 +107,16 @@ float singleOfDecimal(bool negative, const ExtendedReal& digits,
   return single;
 }
 
-std::optional<float> singleOfShortDecimal(bool negative, uint64_t digits,
-                                          int64_t decimalExponent) {
+bool singleOfShortDecimal(bool negative, uint64_t digits,
+                          int64_t decimalExponent, float& single) {
   if (decimalExponent < -kLargestExactPowerOfTen ||
       decimalExponent > kLargestExactPowerOfTen) {
-    return std::nullopt;
+    return false;
   }
-  if (digits == 0) return negative ? -0.0f : 0.0f;
+  if (digits == 0) {
+    single = negative ? -0.0f : 0.0f;
+    return true;
+  }
   const Normal integer = normalized(digits, 0);
   const PowerOfTen& power = kExactPowersOfTen[static_cast<size_t>(
       decimalExponent < 0 ? -decimalExponent : decimalExponent)];
@@ -121,10 +125,12 @@ std::optional<float> singleOfShortDecimal(bool negative, uint64_t digits,
                                              : integer;
   if (exceeds(value, kLargestSingle)) {
     errno = ERANGE;
-    return negative ? -FLT_MAX : FLT_MAX;
+    single = negative ? -FLT_MAX : FLT_MAX;
+    return true;
   }
   const uint32_t sign = negative ? uint32_t{1} << 31 : 0;
-  return std::bit_cast<float>(sign | singleBits(value));
+  single = std::bit_cast<float>(sign | singleBits(value));
+  return true;
 }
 
 }  // namespace vorelta

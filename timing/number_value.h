@@ -2,7 +2,6 @@
 #define VORELTA_TIMING_NUMBER_VALUE_H_
 
 #include <cstdint>
-#include <optional>
 
 #include "timing/extended_real.h"
 
@@ -25,9 +24,9 @@ float singleOfDecimal(bool negative, const ExtendedReal& digits,
 /// whose integer fits 64 bits and a decimal exponent within
 /// +-kLargestExactPowerOfTen. Then both factors are exact, and the value is
 /// one 128-bit product or quotient rounded to 64 bits and then to 24.
-/// Empty for any other number.
-std::optional<float> singleOfShortDecimal(bool negative, uint64_t digits,
-                                          int64_t decimalExponent);
+/// Returns false, storing nothing, for any other number.
+bool singleOfShortDecimal(bool negative, uint64_t digits,
+                          int64_t decimalExponent, float& single);
 
 }  // namespace vorelta
 

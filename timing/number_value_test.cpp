@@ -33,10 +33,11 @@ Outcome general(bool negative, uint64_t digits, int64_t exponent) {
 std::optional<Outcome> shortRoad(bool negative, uint64_t digits,
                                  int64_t exponent) {
   errno = 0;
-  const std::optional<float> single =
-      singleOfShortDecimal(negative, digits, exponent);
-  if (!single) return std::nullopt;
-  return Outcome{std::bit_cast<uint32_t>(*single), errno == ERANGE};
+  float single;
+  if (!singleOfShortDecimal(negative, digits, exponent, single)) {
+    return std::nullopt;
+  }
+  return Outcome{std::bit_cast<uint32_t>(single), errno == ERANGE};
 }
 
 void expectSameOnBothRoads(bool negative, uint64_t digits, int64_t exponent) {
@@ -86,10 +87,11 @@ TEST(NumberValueTest, ShortRoadAgreesAtTheEdgesOfItsRange) {
 
 TEST(NumberValueTest, ShortRoadHandsOverBeyondTheExactPowers) {
   for (int64_t e : {-28, 28, -4000, 4000}) {
-    EXPECT_FALSE(singleOfShortDecimal(false, 1, e).has_value()) << e;
+    float untouched = 7;
+    EXPECT_FALSE(singleOfShortDecimal(false, 1, e, untouched)) << e;
+    EXPECT_EQ(untouched, 7);
   }
-  EXPECT_EQ(std::bit_cast<uint32_t>(*singleOfShortDecimal(true, 0, 27)),
-            0x80000000u);
+  EXPECT_EQ(*shortRoad(true, 0, 27), (Outcome{0x80000000, false}));
   EXPECT_EQ(*shortRoad(false, 1, 27), (Outcome{0x6C4ECB8F, false}));
   EXPECT_EQ(*shortRoad(false, kMax, 27), (Outcome{0x7F7FFFFF, true}));
   EXPECT_EQ(*shortRoad(true, 1, -27), (Outcome{0x929E74D2, false}));

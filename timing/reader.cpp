@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 
 #include "timing/extended_real.h"
 #include "timing/number_value.h"
@@ -131,9 +130,10 @@ ScannedNumber scanNumber(InputStream& in) {
 float singleOf(const ScannedNumber& number) {
   const int64_t decimalExponent = number.exponent - number.fractionDigits;
   if (const uint64_t* digits = number.digits.exactInteger()) {
-    if (std::optional<float> single =
-            singleOfShortDecimal(number.negative, *digits, decimalExponent)) {
-      return *single;
+    float single;
+    if (singleOfShortDecimal(number.negative, *digits, decimalExponent,
+                             single)) {
+      return single;
     }
   }
   return singleOfDecimal(number.negative, number.digits.value(),

@@ -218,6 +218,10 @@ ExtendedReal ExtendedReal::fromRounded(bool negative, uint64_t significand,
 }
 
 ExtendedReal operator+(const ExtendedReal& a, const ExtendedReal& b) {
+  // A sum of normal values of one sign is normal, or too large: infinity.
+  if (a.isNormal() && b.isNormal() && a.negative_ == b.negative_) {
+    return ExtendedReal::fromNormal(a.negative_, sumOf(a.normal(), b.normal()));
+  }
   if (a.isNaN() || b.isNaN()) return ExtendedReal::nan();
   if (a.isInfinite() && b.isInfinite() && a.negative_ != b.negative_) {
     return ExtendedReal::nan();
@@ -272,12 +276,6 @@ ExtendedReal operator-(const ExtendedReal& a, const ExtendedReal& b) {
 ExtendedReal ExtendedReal::fromNormal(bool negative, const NormalReal& value) {
   return fromRounded(negative, value.significand, value.exponent);
 }
-
-bool ExtendedReal::isNormal() const {
-  return kind_ == Kind::kFinite && significand_ >= kHiddenBit;
-}
-
-NormalReal ExtendedReal::normal() const { return {significand_, exponent_}; }
 
 ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
   if (a.isNormal() && b.isNormal()) {
@@ -350,6 +348,12 @@ std::strong_ordering ExtendedReal::compareMagnitudes(const ExtendedReal& a,
 
 std::partial_ordering operator<=>(const ExtendedReal& a,
                                   const ExtendedReal& b) {
+  if (a.isNormal() && b.isNormal() && a.negative_ == b.negative_) {
+    const std::strong_ordering magnitudes =
+        a.exponent_ != b.exponent_ ? a.exponent_ <=> b.exponent_
+                                   : a.significand_ <=> b.significand_;
+    return a.negative_ ? 0 <=> magnitudes : magnitudes;
+  }
   if (a.isNaN() || b.isNaN()) return std::partial_ordering::unordered;
   if (a.isZero() && b.isZero()) return std::partial_ordering::equivalent;
   if (a.negative_ != b.negative_) {

@@ -4,9 +4,9 @@
 #include <compare>
 #include <cstdint>
 
-namespace vorelta {
+#include "timing/normal_real.h"
 
-struct NormalReal;
+namespace vorelta {
 
 /// A binary floating-point number with a 64-bit significand (explicit
 /// integer bit) and the exponent range of the x87 80-bit extended format:
@@ -42,9 +42,12 @@ class ExtendedReal {
   bool isInfinite() const;
   bool isNaN() const;
   bool isNegative() const;  // the sign bit; true for -0
-  bool isNormal() const;    // finite, neither zero nor subnormal
+  /// Finite, neither zero nor subnormal.
+  bool isNormal() const {
+    return kind_ == Kind::kFinite && (significand_ >> 63) != 0;
+  }
   /// The magnitude as significand and exponent. Preconditions: isNormal().
-  NormalReal normal() const;
+  NormalReal normal() const { return {significand_, exponent_}; }
 
   ExtendedReal negated() const;
 

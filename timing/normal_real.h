@@ -6,8 +6,12 @@
 // ties to even. What it does not hold: signs, zeros, subnormals, infinities,
 // NaNs, and the limits of the exponent range; the callers see to those.
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "timing/uint128.h"
 
@@ -77,6 +81,64 @@ constexpr NormalReal quotientOf(NormalReal a, NormalReal b) {
   const Dividend dividend = dividendFor(a, b);
   return roundedQuotient(wide::divide(dividend.numerator, b.significand),
                          b.significand, dividend.exponent);
+}
+
+/// The sum, rounded. The exact sum is formed in 128 bits with bit 127 free
+/// for the carry; what the smaller operand loses below them is sticky.
+constexpr NormalReal sumOf(NormalReal a, NormalReal b) {
+  if (a.exponent < b.exponent) std::swap(a, b);
+  const int64_t shift = int64_t{a.exponent} - b.exponent;
+  const wide::UInt128 top = wide::shiftRight({a.significand, 0}, 1);
+  wide::UInt128 bottom = wide::shiftRight({b.significand, 0}, 1);
+  const bool sticky = wide::lowBitsNonZero(
+      bottom, static_cast<int>(std::min<int64_t>(shift, 128)));
+  bottom = shift < 128 ? wide::shiftRight(bottom, static_cast<int>(shift))
+                       : wide::UInt128{};
+  const wide::UInt128 sum = wide::add(top, bottom);
+  if ((sum.high & wide::kTopBit) != 0) {  // a carry into bit 127
+    return roundedUp(
+        {sum.high, a.exponent + 1},
+        sum.low > wide::kTopBit || (sum.low == wide::kTopBit && sticky),
+        sum.low == wide::kTopBit && !sticky);
+  }
+  constexpr uint64_t kHalf = wide::kTopBit >> 1;
+  const uint64_t rest = sum.low & (wide::kTopBit - 1);
+  return roundedUp({(sum.high << 1) | (sum.low >> 63), a.exponent},
+                   rest > kHalf || (rest == kHalf && sticky),
+                   rest == kHalf && !sticky);
+}
+
+/// The powers of ten that are exact with a 64-bit significand: 10^k =
+/// 5^k * 2^k, and 5^27 is the last power of five below 2^64.
+inline constexpr int32_t kLargestExactPowerOfTen = 27;
+
+// 10^k, exact, and the reciprocal of its significand.
+struct PowerOfTen {
+  NormalReal value;
+  uint64_t reciprocal = 0;
+};
+
+// For k = 0 to 27.
+inline constexpr auto kExactPowersOfTen = [] {
+  std::array<PowerOfTen, kLargestExactPowerOfTen + 1> powers{};
+  uint64_t five = 1;
+  for (int32_t k = 0; k <= kLargestExactPowerOfTen; ++k) {
+    const int shift = std::countl_zero(five);
+    const uint64_t significand = five << shift;
+    powers[static_cast<std::size_t>(k)] = {{significand, k - shift},
+                                           wide::reciprocalOf(significand)};
+    five *= 5;
+  }
+  return powers;
+}();
+
+// The quotient by an exact power of ten, rounded.
+constexpr NormalReal quotientOf(NormalReal a, const PowerOfTen& power) {
+  const Dividend dividend = dividendFor(a, power.value);
+  return roundedQuotient(
+      wide::divideByReciprocal(dividend.numerator, power.value.significand,
+                               power.reciprocal),
+      power.value.significand, dividend.exponent);
 }
 
 }  // namespace vorelta

@@ -17,35 +17,6 @@ using namespace wide;
 
 using Normal = NormalReal;
 
-// 10^k, exact, and the reciprocal of its significand.
-struct PowerOfTen {
-  Normal value;
-  uint64_t reciprocal = 0;
-};
-
-// For k = 0 to 27.
-constexpr auto kExactPowersOfTen = [] {
-  std::array<PowerOfTen, kLargestExactPowerOfTen + 1> powers{};
-  uint64_t five = 1;
-  for (int32_t k = 0; k <= kLargestExactPowerOfTen; ++k) {
-    const int shift = std::countl_zero(five);
-    const uint64_t significand = five << shift;
-    powers[static_cast<size_t>(k)] = {{significand, k - shift},
-                                      reciprocalOf(significand)};
-    five *= 5;
-  }
-  return powers;
-}();
-
-// The quotient by an exact power of ten, rounded.
-Normal quotientOf(Normal a, const PowerOfTen& power) {
-  const Dividend dividend = dividendFor(a, power.value);
-  return roundedQuotient(
-      divideByReciprocal(dividend.numerator, power.value.significand,
-                         power.reciprocal),
-      power.value.significand, dividend.exponent);
-}
-
 constexpr int32_t kSingleFractionBits = 23;
 constexpr int32_t kSingleExponentBias = 127;
 constexpr int kDroppedBits = 64 - 24;

@@ -7,10 +7,6 @@
 
 namespace vorelta {
 
-/// The powers of ten that are exact with a 64-bit significand: 10^k =
-/// 5^k * 2^k, and 5^27 is the last power of five below 2^64.
-inline constexpr int64_t kLargestExactPowerOfTen = 27;
-
 /// The value of a number that the reader scanned, stored as a single: the
 /// integer of all its digits, multiplied by 10^decimalExponent or divided by
 /// 10^-decimalExponent (the power formed by powerOfTen, one rounding to the

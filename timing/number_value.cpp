@@ -53,6 +53,42 @@ uint32_t singleBits(Normal value) {
           ((uint32_t{1} << kSingleFractionBits) - 1));
 }
 
+// The doubles 10^0 to 10^22 are exact (5^22 < 2^53).
+constexpr double kExactDoublePowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int64_t kLargestExactDoublePowerOfTen = 22;
+constexpr uint64_t kExactDoubleIntegers = uint64_t{1} << 53;
+// The 29 fraction bits of a double that a single drops, and their value at
+// a midpoint between two singles.
+constexpr uint64_t kDoubleBitsBelowSingle = (uint64_t{1} << 29) - 1;
+constexpr uint64_t kDoubleMidpointOfSingles = uint64_t{1} << 28;
+
+// Where the digits and the power are exact doubles, their double quotient or
+// product is the exact value rounded once to 53 bits. Unless that lands on a
+// midpoint between two singles, it lies on the same side of every midpoint
+// as the exact value, and so does the value rounded to 64 bits (a 64-bit
+// rounding that lands on a midpoint lies within 2^-64 of it, and so rounds
+// to it in 53 bits too): rounded on to a single, all three give the same.
+// The values lie between 10^-22 and 2^53 * 10^22, normal singles.
+bool singleByDouble(uint64_t digits, int64_t decimalExponent, float& single) {
+  if (digits >= kExactDoubleIntegers ||
+      decimalExponent < -kLargestExactDoublePowerOfTen ||
+      decimalExponent > kLargestExactDoublePowerOfTen) {
+    return false;
+  }
+  const auto integer = static_cast<double>(digits);
+  const double value = decimalExponent < 0
+                           ? integer / kExactDoublePowersOfTen[-decimalExponent]
+                           : integer * kExactDoublePowersOfTen[decimalExponent];
+  if ((std::bit_cast<uint64_t>(value) & kDoubleBitsBelowSingle) ==
+      kDoubleMidpointOfSingles) {
+    return false;
+  }
+  single = static_cast<float>(value);
+  return true;
+}
+
 }  // namespace
 
 float singleOfDecimal(bool negative, const ExtendedReal& digits,
@@ -86,6 +122,10 @@ bool singleOfShortDecimal(bool negative, uint64_t digits,
   }
   if (digits == 0) {
     single = negative ? -0.0f : 0.0f;
+    return true;
+  }
+  if (singleByDouble(digits, decimalExponent, single)) {
+    if (negative) single = -single;
     return true;
   }
   const Normal integer = normalized(digits, 0);

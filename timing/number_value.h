@@ -19,7 +19,9 @@ float singleOfDecimal(bool negative, const ExtendedReal& digits,
 /// The same value, bit for bit, for the numbers of ordinary files: digits
 /// whose integer fits 64 bits and a decimal exponent within
 /// +-kLargestExactPowerOfTen. Then both factors are exact, and the value is
-/// one 128-bit product or quotient rounded to 64 bits and then to 24.
+/// one 128-bit product or quotient rounded to 64 bits and then to 24; or,
+/// for digits below 2^53 and powers up to 10^22, one double quotient or
+/// product rounded to 24 bits where that gives the same.
 /// Returns false, storing nothing, for any other number.
 bool singleOfShortDecimal(bool negative, uint64_t digits,
                           int64_t decimalExponent, float& single);

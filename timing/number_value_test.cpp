@@ -72,12 +72,17 @@ TEST(NumberValueTest, ShortRoadAgreesAtTheEdgesOfItsRange) {
       10000000000000000000u,
       kMax - 1,
       kMax,
+      (uint64_t{1} << 53) - 1,  // the last integers of the double road
+      uint64_t{1} << 53,
+      33554431,  // 2^25 - 1: midpoints once divided by 2 or 4
+      8388609,
       3402823466385288598u,  // * 10^20 just below the largest single,
       3402823466385288599u,  // and just above it
       3402823669209384634u,  // * 10^20 just below 2^128
   };
   for (uint64_t d : digits) {
-    for (int64_t e : {-27, -26, -20, -1, 0, 1, 19, 20, 26, 27}) {
+    for (int64_t e :
+         {-27, -26, -23, -22, -20, -1, 0, 1, 19, 20, 22, 23, 26, 27}) {
       for (bool negative : {false, true}) {
         expectSameOnBothRoads(negative, d, e);
       }

@@ -72,8 +72,15 @@ static void putLine(const char* key, const char* value, int flushing) {
 
 static void putCount(const char* key, long long count, int flushing) {
   char text[24];
-  snprintf(text, sizeof text, "%lld", count);
-  putLine(key, text, flushing);
+  char* end = text + sizeof text - 1;
+  char* at = end;
+  unsigned long long magnitude =
+      count < 0 ? 0ULL - (unsigned long long)count : (unsigned long long)count;
+  *at = '\0';
+  do *--at = (char)('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
+  if (count < 0) *--at = '-';
+  putLine(key, at, flushing);
 }
 
 static int isBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -173,9 +180,13 @@ static void convertRecord(void) {
   putCount("V_SYNC     = ", over(t[8], t[1]), 1);
   putCount("V_BPORCH   = ", over(t[9], t[1]), 1);
   putLine("V_SYNC_POL = ", vPolarity, 1);
-  char interlace[32];
-  snprintf(interlace, sizeof interlace, "%.6g", (double)t[10]);
-  putLine("INTERLACE_ENABLE = ", interlace, 0);
+  if (t[10] == (float)(long long)t[10]) {
+    putCount("INTERLACE_ENABLE = ", (long long)t[10], 0);
+  } else {
+    char interlace[32];
+    snprintf(interlace, sizeof interlace, "%.6g", (double)t[10]);
+    putLine("INTERLACE_ENABLE = ", interlace, 0);
+  }
   put("\r\n", 2);
 }
 

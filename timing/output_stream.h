@@ -37,7 +37,8 @@ class OutputStream {
 
   void write(std::string_view text) {
     // The common case inline: buffered text that fits what is held.
-    if (mode_ == Mode::kBuffered && text.size() <= kCapacity - heldSize_) {
+    if (mode_ == Mode::kBuffered && text.size() <= kCapacity &&
+        heldSize_ <= kCapacity - text.size()) {
       std::memcpy(held_.data() + heldSize_, text.data(), text.size());
       heldSize_ += text.size();
       return;

@@ -7,20 +7,20 @@
 #   - peak resident memory for 1 and 1,000,000 records (/usr/bin/time);
 #   - start-up on a 1-record file against a C hello-world (hyperfine).
 #
-#   bench/run.sh [BUILD-DIR]      (default build/release, the README's build)
+#   bench/run.sh [BUILD-DIR]      (default build/bench, the bench preset's)
 #
 # PAIRS (default 7) sets the number of paired runs. Needs hyperfine, strace
 # and /usr/bin/time. Prints numbers only; it judges nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build/release}
+build=${1:-build/bench}
 pairs=${PAIRS:-7}
 records=200000
 for program in vorelta floor hello generate_timings; do
   if [ ! -x "$build/$program" ]; then
     echo "bench/run.sh: $build/$program is missing; build first:" >&2
-    echo "  cmake --preset release && cmake --build --preset release" >&2
+    echo "  cmake --preset bench && cmake --build --preset bench" >&2
     exit 1
   fi
 done

@@ -43,7 +43,8 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
 
 /// Converts every record of `in` onto `out`: skips lines up to one that
 /// begins with "[", converts that record, and goes on until the stream is no
-/// longer good or the line after a record begins with "n" or "q".
+/// longer good, the line after a record begins with "n" or "q", or a write
+/// to `out` has failed.
 void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out);
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts

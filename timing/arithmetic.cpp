@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kKiloPerMega = 1000.0f;
 
+FloatingPointStopHandler stopHandler = nullptr;
+
 // Doubles from here on round to an infinity in single precision: halfway
 // between the largest finite single, (2 - 2^-23) * 2^127, and 2^128.
 constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
@@ -93,7 +95,15 @@ void computeModeRecord(const TimingRecord& timing, ModeRecord& mode) {
   computeVerticalCounts(timing, mode);
 }
 
+void setFloatingPointStopHandler(FloatingPointStopHandler handler) {
+  stopHandler = handler;
+}
+
 void stopOnFloatingPointFailure(const char* name) {
+  if (stopHandler != nullptr) {
+    stopHandler(name);
+    std::abort();  // a handler that returns breaks its contract
+  }
   // Standard error flushes standard output before its first write, so a
   // complete earlier record is not lost with the process.
   standardError().write(std::string("Floating point error: ") + name + ".\n");

@@ -39,8 +39,17 @@ int64_t roundHalfUp(float x);
 
 /// Hands on what standard output holds, writes "Floating point error:
 /// <name>." and "Abnormal program termination" to standard error and ends
-/// the process with kExitFloatingPointStop.
+/// the process with kExitFloatingPointStop; or, when a stop handler is set,
+/// calls that instead.
 [[noreturn]] void stopOnFloatingPointFailure(const char* name);
+
+/// Something to do in place of ending the process, for a harness that runs
+/// many conversions in one process: it is called with the failure's name
+/// and must not return (it throws, say). The program never sets one.
+using FloatingPointStopHandler = void (*)(const char* name);
+
+/// Sets the handler; nullptr puts the default back.
+void setFloatingPointStopHandler(FloatingPointStopHandler handler);
 
 }  // namespace vorelta
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/decode.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "platform/interrupt.h"
@@ -156,9 +157,9 @@ int writeInformation(const std::string& text) {
   return kExitSuccess;
 }
 
-// Converts the records of an open input file (or standard input) and
-// reports what went wrong on the way.
-int convertFile(int fd, std::string_view name) {
+// Converts (or, asked to, decodes) the records of an open input file, or
+// of standard input, and reports what went wrong on the way.
+int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
   const std::string shownName = safeForTerminal(name);
   // Reading what is being appended would never end, as the records written
   // come back as input.
@@ -167,10 +168,17 @@ int convertFile(int fd, std::string_view name) {
     return kExitFailure;
   }
   InputStream in = InputStream::fromFile(fd);
-  TimingRecord record;
-  walkRecords(in, record, standardOutput());
-  standardOutput().flush();
   int status = kExitSuccess;
+  if (commandLine.decode) {
+    OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
+    if (decodeRecords(in, name, standardOutput(), warnings) > 0) {
+      status = kExitFailure;
+    }
+  } else {
+    TimingRecord record;
+    walkRecords(in, record, standardOutput());
+  }
+  standardOutput().flush();
   if (in.readError() != 0) {
     reportFailure("cannot read " + shownName, in.readError());
     status = kExitFailure;
@@ -244,7 +252,7 @@ int runProgram(const CommandLine& commandLine) {
   writeBanner();
   if (commandLine.file == kStandardInputName) {
     writeProgressLine(kStandardInputName);
-    return convertFile(kStandardInput, kStandardInputName);
+    return convertFile(kStandardInput, kStandardInputName, commandLine);
   }
   std::optional<FoundFile> found = chooseInputFile(
       commandLine.file ? commandLine.file->c_str() : nullptr, colours);
@@ -256,7 +264,7 @@ int runProgram(const CommandLine& commandLine) {
     reportFailure("cannot open " + safeForTerminal(found->path), opened.error);
     return kExitFailure;
   }
-  int status = convertFile(opened.fd, found->path);
+  int status = convertFile(opened.fd, found->path, commandLine);
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
   return status;

@@ -14,7 +14,8 @@ namespace vorelta {
 
 /// Exit statuses of a run that is not stopped by the arithmetic.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;  // no input file named, or an I/O error
+// No input file named, an I/O error, or a record that was not decoded.
+inline constexpr int kExitFailure = 1;
 
 /// The file name that stands for standard input.
 inline constexpr std::string_view kStandardInputName = "-";
@@ -33,7 +34,8 @@ struct Colours {
 Colours coloursFor(const char* noColor);
 
 /// The whole run that `commandLine` asks for: banner, choice of the input
-/// file, its records converted to standard output. Returns the exit status.
+/// file, its records converted to standard output (or, with --decode, its
+/// MGA.MON records decoded into timing records). Returns the exit status.
 int runProgram(const CommandLine& commandLine);
 
 /// The file to convert: the first argument if it names one, else the first

@@ -44,6 +44,8 @@ float singleQuotient(float dividend, float divisor) {
   return roundToSingle(quotient);
 }
 
+}  // namespace
+
 int64_t horizontalCount(float timeUs, float pixelClockMHz) {
   return roundHalfUp(singleProduct(timeUs, pixelClockMHz));
 }
@@ -52,7 +54,9 @@ int64_t verticalCount(float timeUs, float linePeriodUs) {
   return roundHalfUp(singleQuotient(timeUs, linePeriodUs));
 }
 
-}  // namespace
+int64_t pixelClockCount(float pixelClockMHz) {
+  return horizontalCount(pixelClockMHz, kKiloPerMega);
+}
 
 int64_t roundHalfUp(float x) {
   float whole = std::floor(x);
@@ -79,7 +83,7 @@ void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode) {
   mode.hSync = horizontalCount(timing.hSyncUs, clock);
   mode.hFrontPorch = horizontalCount(timing.hFrontPorchUs, clock);
   mode.hDisp = horizontalCount(timing.hDisplayUs, clock);
-  mode.pixelClockKHz = horizontalCount(clock, kKiloPerMega);
+  mode.pixelClockKHz = pixelClockCount(clock);
 }
 
 void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode) {

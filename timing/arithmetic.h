@@ -30,6 +30,18 @@ void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode);
 /// Both stages, one after the other.
 void computeModeRecord(const TimingRecord& timing, ModeRecord& mode);
 
+/// One horizontal count: roundHalfUp(single(timeUs * pixelClockMHz)).
+/// A failure stops the run.
+int64_t horizontalCount(float timeUs, float pixelClockMHz);
+
+/// One vertical count: roundHalfUp(single(timeUs / linePeriodUs)).
+/// A failure stops the run.
+int64_t verticalCount(float timeUs, float linePeriodUs);
+
+/// The pixel clock in kHz: roundHalfUp(single(pixelClockMHz * 1000)).
+/// A failure stops the run.
+int64_t pixelClockCount(float pixelClockMHz);
+
 /// The nearest integer, halves going up (toward positive infinity):
 ///   roundHalfUp(2.5f) -> 3, roundHalfUp(-2.5f) -> -2,
 ///   roundHalfUp(0.49999997f) -> 0.

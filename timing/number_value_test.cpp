@@ -41,8 +41,10 @@ std::optional<Outcome> shortRoad(bool negative, uint64_t digits,
 }
 
 void expectSameOnBothRoads(bool negative, uint64_t digits, int64_t exponent) {
-  SCOPED_TRACE((negative ? "-" : "") + std::to_string(digits) + "e" +
-               std::to_string(exponent));
+  std::string text = negative ? "-" : "";
+  text.append(std::to_string(digits)).append("e").append(
+      std::to_string(exponent));
+  SCOPED_TRACE(text);
   const std::optional<Outcome> fast = shortRoad(negative, digits, exponent);
   ASSERT_TRUE(fast.has_value());
   EXPECT_EQ(*fast, general(negative, digits, exponent));

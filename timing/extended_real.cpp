@@ -7,8 +7,13 @@
 #include <compare>
 #include <cstdint>
 
+#include "timing/normal_real.h"
+#include "timing/uint128.h"
+
 namespace vorelta {
 namespace {
+
+using namespace wide;
 
 // The x87 extended format. A normal value is significand * 2^exponent with
 // the integer bit kHiddenBit set and a biased exponent of exponent plus
@@ -20,8 +25,16 @@ constexpr int32_t kExponentBias = 16383 + 63;
 constexpr int32_t kMaxExponent = 0x7FFE - kExponentBias;
 constexpr uint16_t kX87SignBit = 0x8000;
 constexpr uint16_t kX87ExponentMask = 0x7FFF;
-// The x87 "real indefinite", the NaN of an invalid operation.
-constexpr uint64_t kDefaultNaNSignificand = kHiddenBit | kQuietBit;
+// The one NaN, held with the significand of the x87 "real indefinite".
+constexpr uint64_t kNaNSignificand = kHiddenBit | kQuietBit;
+
+// IEEE double precision: a normal value is (kDoubleHiddenBit + fraction) *
+// 2^(biased exponent - kDoubleExponentBias).
+constexpr uint64_t kDoubleSignBit = uint64_t{1} << 63;
+constexpr int kDoubleFractionBits = 52;
+constexpr uint64_t kDoubleHiddenBit = uint64_t{1} << kDoubleFractionBits;
+constexpr int32_t kDoubleExponentMask = 0x7FF;  // infinities and NaNs
+constexpr int32_t kDoubleExponentBias = 1023 + kDoubleFractionBits;
 
 // IEEE single precision, with the same reading of significand and exponent.
 constexpr int32_t kSingleExponentBias = 127 + 23;
@@ -30,114 +43,6 @@ constexpr uint32_t kSingleHiddenBit = uint32_t{1} << 23;
 constexpr uint32_t kSingleSignBit = uint32_t{1} << 31;
 constexpr uint32_t kSingleInfinityBits = 0x7F800000;
 constexpr uint32_t kSingleQuietNaNBits = 0x7FC00000;
-
-constexpr uint64_t kLow32 = 0xFFFFFFFF;
-
-struct UInt128 {
-  uint64_t high = 0;
-  uint64_t low = 0;
-};
-
-bool isZeroBits(UInt128 x) { return x.high == 0 && x.low == 0; }
-
-int bitWidth(UInt128 x) {
-  return x.high != 0 ? 128 - std::countl_zero(x.high)
-                     : 64 - std::countl_zero(x.low);
-}
-
-UInt128 shiftLeft(UInt128 x, int count) {
-  // Preconditions: 0 <= count < 128.
-  assert(0 <= count && count < 128);
-  if (count == 0) return x;
-  if (count >= 64) return {x.low << (count - 64), 0};
-  return {(x.high << count) | (x.low >> (64 - count)), x.low << count};
-}
-
-UInt128 shiftRight(UInt128 x, int count) {
-  // Preconditions: 0 <= count < 128.
-  assert(0 <= count && count < 128);
-  if (count == 0) return x;
-  if (count >= 64) return {0, x.high >> (count - 64)};
-  return {x.high >> count, (x.high << (64 - count)) | (x.low >> count)};
-}
-
-// Whether any of the lowest `count` bits is set; count may exceed 128.
-bool lowBitsNonZero(UInt128 x, int count) {
-  // Preconditions: count >= 0.
-  assert(count >= 0);
-  if (count >= 128) return !isZeroBits(x);
-  return count > 0 && !isZeroBits(shiftLeft(x, 128 - count));
-}
-
-UInt128 add(UInt128 a, UInt128 b) {
-  const uint64_t low = a.low + b.low;
-  const uint64_t carry = low < a.low ? 1 : 0;
-  return {a.high + b.high + carry, low};
-}
-
-UInt128 subtract(UInt128 a, UInt128 b) {
-  // Preconditions: a >= b.
-  assert(a.high > b.high || (a.high == b.high && a.low >= b.low));
-  const uint64_t borrow = a.low < b.low ? 1 : 0;
-  return {a.high - b.high - borrow, a.low - b.low};
-}
-
-// Schoolbook multiplication in 32-bit digits.
-UInt128 multiply(uint64_t a, uint64_t b) {
-  const uint64_t aHigh = a >> 32;
-  const uint64_t aLow = a & kLow32;
-  const uint64_t bHigh = b >> 32;
-  const uint64_t bLow = b & kLow32;
-  const uint64_t lowLow = aLow * bLow;
-  const uint64_t lowHigh = aLow * bHigh;
-  const uint64_t highLow = aHigh * bLow;
-  const uint64_t highHigh = aHigh * bHigh;
-  // Three 32-bit pieces meet in the middle digit; their carry goes up.
-  const uint64_t middle =
-      (lowLow >> 32) + (lowHigh & kLow32) + (highLow & kLow32);
-  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-          (middle << 32) | (lowLow & kLow32)};
-}
-
-struct Division {
-  uint64_t quotient = 0;
-  uint64_t remainder = 0;
-};
-
-// One step of Knuth's Algorithm D in 32-bit digits:
-// (top * 2^32 + digit) / divisor, a quotient of one digit.
-Division divideStep(uint64_t top, uint64_t digit, uint64_t divisor) {
-  // Preconditions: divisor >= 2^63, top < divisor, digit < 2^32.
-  assert(divisor >= kHiddenBit && top < divisor && digit <= kLow32);
-  const uint64_t divisorHigh = divisor >> 32;
-  const uint64_t divisorLow = divisor & kLow32;
-  // The estimate from the leading digits is at most two too large; the
-  // test against the next digit finds out while partial has one digit.
-  uint64_t quotient = top / divisorHigh;
-  uint64_t partial = top - quotient * divisorHigh;
-  while (quotient > kLow32 ||
-         quotient * divisorLow > ((partial << 32) | digit)) {
-    --quotient;
-    partial += divisorHigh;
-    if (partial > kLow32) break;
-  }
-  // The true remainder is below the divisor, so arithmetic modulo 2^64 gives
-  // it even though the terms overflow.
-  const uint64_t remainder = ((top << 32) | digit) - quotient * divisor;
-  assert(remainder < divisor);
-  return {quotient, remainder};
-}
-
-Division divide(UInt128 numerator, uint64_t divisor) {
-  // Preconditions: divisor >= 2^63 and numerator.high < divisor, so the
-  // quotient fits 64 bits.
-  assert(divisor >= kHiddenBit && numerator.high < divisor);
-  const Division high =
-      divideStep(numerator.high, numerator.low >> 32, divisor);
-  const Division low =
-      divideStep(high.remainder, numerator.low & kLow32, divisor);
-  return {(high.quotient << 32) | low.quotient, low.remainder};
-}
 
 // An exact result, or its leading bits with `sticky` standing for nonzero
 // bits below them: (significand + sticky * epsilon) * 2^exponent, where
@@ -218,10 +123,11 @@ uint32_t singleMagnitudeBits(const Rounded& rounded) {
 
 }  // namespace
 
+// Every integer below 2^64 and every double is exact with a 64-bit
+// significand and this exponent range: no rounding.
 ExtendedReal ExtendedReal::fromUint64(uint64_t value) {
-  const Rounded rounded =
-      roundToNearestEven({{0, value}, 0, false}, kExtendedFormat);
-  return fromRounded(false, rounded.significand, rounded.exponent);
+  if (value == 0) return zero(false);
+  return fromNormal(false, normalized(value, 0));
 }
 
 // Every float is a double, so one conversion serves both.
@@ -231,21 +137,20 @@ ExtendedReal ExtendedReal::fromFloat(float value) {
 
 ExtendedReal ExtendedReal::fromDouble(double value) {
   const auto bits = std::bit_cast<uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const int32_t biased = static_cast<int32_t>(bits >> 52) & 0x7FF;
-  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) {
-    if (fraction == 0) return infinity(negative);
-    return {Kind::kNaN, negative, kHiddenBit | kQuietBit | (fraction << 11), 0};
+  const bool negative = (bits & kDoubleSignBit) != 0;
+  const auto biased =
+      static_cast<int32_t>((bits >> kDoubleFractionBits) & kDoubleExponentMask);
+  const uint64_t fraction = bits & (kDoubleHiddenBit - 1);
+  if (biased == kDoubleExponentMask) {
+    return fraction == 0 ? infinity(negative) : nan();
   }
   // A subnormal double lacks the leading bit and shares the exponent of the
   // smallest normal one.
   const uint64_t significand =
-      biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
-  const int32_t exponent = std::max(biased, int32_t{1}) - (1023 + 52);
-  const Rounded rounded =
-      roundToNearestEven({{0, significand}, exponent, false}, kExtendedFormat);
-  return fromRounded(negative, rounded.significand, rounded.exponent);
+      biased == 0 ? fraction : fraction | kDoubleHiddenBit;
+  if (significand == 0) return zero(negative);
+  const int32_t exponent = std::max(biased, int32_t{1}) - kDoubleExponentBias;
+  return fromNormal(negative, normalized(significand, exponent));
 }
 
 ExtendedReal ExtendedReal::infinity(bool negative) {
@@ -260,7 +165,7 @@ ExtendedReal ExtendedReal::fromX87Bits(uint16_t signExponent,
   if (biased == kX87ExponentMask) {
     assert((significand & kHiddenBit) != 0);  // no pseudo-infinity or -NaN
     if (significand == kHiddenBit) return infinity(negative);
-    return {Kind::kNaN, negative, significand, 0};
+    return nan();
   }
   if (biased == 0) {
     assert(significand < kHiddenBit);  // no pseudo-denormal
@@ -290,6 +195,7 @@ bool ExtendedReal::isNaN() const { return kind_ == Kind::kNaN; }
 bool ExtendedReal::isNegative() const { return negative_; }
 
 ExtendedReal ExtendedReal::negated() const {
+  if (isNaN()) return *this;
   ExtendedReal result = *this;
   result.negative_ = !negative_;
   return result;
@@ -299,19 +205,8 @@ ExtendedReal ExtendedReal::zero(bool negative) {
   return {Kind::kFinite, negative, 0, kDenormalExponent};
 }
 
-// The x87 default NaN is negative.
-ExtendedReal ExtendedReal::defaultNaN() {
-  return {Kind::kNaN, true, kDefaultNaNSignificand, 0};
-}
-
-// A NaN operand passes through, made quiet.
-ExtendedReal ExtendedReal::quietNaNOf(const ExtendedReal& a,
-                                      const ExtendedReal& b) {
-  // Preconditions: a or b is a NaN.
-  assert(a.isNaN() || b.isNaN());
-  ExtendedReal result = a.isNaN() ? a : b;
-  result.significand_ |= kQuietBit;
-  return result;
+ExtendedReal ExtendedReal::nan() {
+  return {Kind::kNaN, false, kNaNSignificand, 0};
 }
 
 ExtendedReal ExtendedReal::fromRounded(bool negative, uint64_t significand,
@@ -323,9 +218,13 @@ ExtendedReal ExtendedReal::fromRounded(bool negative, uint64_t significand,
 }
 
 ExtendedReal operator+(const ExtendedReal& a, const ExtendedReal& b) {
-  if (a.isNaN() || b.isNaN()) return ExtendedReal::quietNaNOf(a, b);
+  // A sum of normal values of one sign is normal, or too large: infinity.
+  if (a.isNormal() && b.isNormal() && a.negative_ == b.negative_) {
+    return ExtendedReal::fromNormal(a.negative_, sumOf(a.normal(), b.normal()));
+  }
+  if (a.isNaN() || b.isNaN()) return ExtendedReal::nan();
   if (a.isInfinite() && b.isInfinite() && a.negative_ != b.negative_) {
-    return ExtendedReal::defaultNaN();
+    return ExtendedReal::nan();
   }
   if (a.isInfinite()) return a;
   if (b.isInfinite()) return b;
@@ -372,11 +271,23 @@ ExtendedReal operator-(const ExtendedReal& a, const ExtendedReal& b) {
   return a + b.negated();
 }
 
+// The common case of a product or quotient: normal operands and a result
+// above the subnormal range (after a carry of the rounding too).
+ExtendedReal ExtendedReal::fromNormal(bool negative, const NormalReal& value) {
+  return fromRounded(negative, value.significand, value.exponent);
+}
+
 ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
-  if (a.isNaN() || b.isNaN()) return ExtendedReal::quietNaNOf(a, b);
+  if (a.isNormal() && b.isNormal()) {
+    const NormalReal product = productOf(a.normal(), b.normal());
+    if (product.exponent > ExtendedReal::kDenormalExponent) {
+      return ExtendedReal::fromNormal(a.negative_ != b.negative_, product);
+    }
+  }
+  if (a.isNaN() || b.isNaN()) return ExtendedReal::nan();
   const bool negative = a.negative_ != b.negative_;
   if (a.isInfinite() || b.isInfinite()) {
-    if (a.isZero() || b.isZero()) return ExtendedReal::defaultNaN();
+    if (a.isZero() || b.isZero()) return ExtendedReal::nan();
     return ExtendedReal::infinity(negative);
   }
   if (a.isZero() || b.isZero()) return ExtendedReal::zero(negative);
@@ -388,10 +299,16 @@ ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
 }
 
 ExtendedReal operator/(const ExtendedReal& a, const ExtendedReal& b) {
-  if (a.isNaN() || b.isNaN()) return ExtendedReal::quietNaNOf(a, b);
+  if (a.isNormal() && b.isNormal()) {
+    const NormalReal quotient = quotientOf(a.normal(), b.normal());
+    if (quotient.exponent > ExtendedReal::kDenormalExponent) {
+      return ExtendedReal::fromNormal(a.negative_ != b.negative_, quotient);
+    }
+  }
+  if (a.isNaN() || b.isNaN()) return ExtendedReal::nan();
   const bool negative = a.negative_ != b.negative_;
   if ((a.isInfinite() && b.isInfinite()) || (a.isZero() && b.isZero())) {
-    return ExtendedReal::defaultNaN();
+    return ExtendedReal::nan();
   }
   if (a.isInfinite() || b.isZero()) return ExtendedReal::infinity(negative);
   if (b.isInfinite() || a.isZero()) return ExtendedReal::zero(negative);
@@ -431,6 +348,12 @@ std::strong_ordering ExtendedReal::compareMagnitudes(const ExtendedReal& a,
 
 std::partial_ordering operator<=>(const ExtendedReal& a,
                                   const ExtendedReal& b) {
+  if (a.isNormal() && b.isNormal() && a.negative_ == b.negative_) {
+    const std::strong_ordering magnitudes =
+        a.exponent_ != b.exponent_ ? a.exponent_ <=> b.exponent_
+                                   : a.significand_ <=> b.significand_;
+    return a.negative_ ? 0 <=> magnitudes : magnitudes;
+  }
   if (a.isNaN() || b.isNaN()) return std::partial_ordering::unordered;
   if (a.isZero() && b.isZero()) return std::partial_ordering::equivalent;
   if (a.negative_ != b.negative_) {
@@ -447,12 +370,7 @@ bool operator==(const ExtendedReal& a, const ExtendedReal& b) {
 
 float ExtendedReal::toFloat() const {
   const uint32_t sign = negative_ ? kSingleSignBit : 0;
-  if (isNaN()) {
-    // The leading fraction bits carry over, as an x87 store does.
-    const auto payload =
-        static_cast<uint32_t>(significand_ >> 40) & (kSingleHiddenBit - 1);
-    return std::bit_cast<float>(sign | kSingleQuietNaNBits | payload);
-  }
+  if (isNaN()) return std::bit_cast<float>(kSingleQuietNaNBits);
   if (isInfinite()) return std::bit_cast<float>(sign | kSingleInfinityBits);
   const Rounded rounded =
       roundToNearestEven({{0, significand_}, exponent_, false}, kSingleFormat);

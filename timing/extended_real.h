@@ -4,6 +4,8 @@
 #include <compare>
 #include <cstdint>
 
+#include "timing/normal_real.h"
+
 namespace vorelta {
 
 /// A binary floating-point number with a 64-bit significand (explicit
@@ -14,7 +16,9 @@ namespace vorelta {
 /// Every arithmetic operation rounds its exact result once, to nearest with
 /// ties to even, as an x87 does at 64-bit precision control. Results agree bit
 /// for bit with `long double` on x86-64 Linux, on every platform.
-/// Invalid operations (0 * inf, inf - inf, 0 / 0, inf / inf) give a NaN.
+/// Invalid operations (0 * inf, inf - inf, 0 / 0, inf / inf) give a NaN, and
+/// a NaN operand gives a NaN. There is one NaN, without sign or payload: the
+/// program never forms one, and nothing compares NaNs but by isNaN().
 class ExtendedReal {
  public:
   /// +0.
@@ -27,8 +31,9 @@ class ExtendedReal {
   static ExtendedReal infinity(bool negative = false);
 
   /// The value whose x87 80-bit encoding is `signExponent` (sign bit and
-  /// 15-bit biased exponent) and `significand`. Unnormal and pseudo-denormal
-  /// encodings are not accepted. Used to compare with native `long double`.
+  /// 15-bit biased exponent) and `significand`; every NaN encoding gives the
+  /// one NaN. Unnormal and pseudo-denormal encodings are not accepted. Used
+  /// to compare with native `long double`.
   static ExtendedReal fromX87Bits(uint16_t signExponent, uint64_t significand);
   uint16_t x87SignExponent() const;
   uint64_t x87Significand() const;
@@ -37,6 +42,12 @@ class ExtendedReal {
   bool isInfinite() const;
   bool isNaN() const;
   bool isNegative() const;  // the sign bit; true for -0
+  /// Finite, neither zero nor subnormal.
+  bool isNormal() const {
+    return kind_ == Kind::kFinite && (significand_ >> 63) != 0;
+  }
+  /// The magnitude as significand and exponent. Preconditions: isNormal().
+  NormalReal normal() const { return {significand_, exponent_}; }
 
   ExtendedReal negated() const;
 
@@ -72,9 +83,10 @@ class ExtendedReal {
         kind_(kind),
         negative_(negative) {}
 
+  static ExtendedReal fromNormal(bool negative, const NormalReal& value);
+
   static ExtendedReal zero(bool negative);
-  static ExtendedReal defaultNaN();
-  static ExtendedReal quietNaNOf(const ExtendedReal& a, const ExtendedReal& b);
+  static ExtendedReal nan();
   // `significand` * 2^`exponent`, already rounded onto the grid of this type;
   // exponents above the range give infinity.
   static ExtendedReal fromRounded(bool negative, uint64_t significand,
@@ -86,7 +98,7 @@ class ExtendedReal {
   // A finite value is significand_ * 2^exponent_, held as the x87 encoding
   // holds it: a normal value has significand_ >= 2^63; a subnormal value or
   // zero has significand_ < 2^63 and exponent_ == kDenormalExponent.
-  // An infinity has significand_ 2^63; a NaN keeps its x87 significand.
+  // An infinity has significand_ 2^63; the NaN that of the x87 default NaN.
   uint64_t significand_ = 0;
   int32_t exponent_ = kDenormalExponent;
   Kind kind_ = Kind::kFinite;

@@ -142,9 +142,13 @@ TEST(ExtendedRealTest, X87EncodingRoundTripsAndClassifies) {
     EXPECT_FALSE(x.isNaN());
     EXPECT_EQ(x.isNegative(), (e.bits.signExponent & 0x8000) != 0);
   }
-  const ExtendedReal nan = x87(0x7FFF, 0xC000000000000001);
-  EXPECT_TRUE(nan.isNaN());
-  EXPECT_EQ(bitsOf(nan), (Bits{0x7FFF, 0xC000000000000001}));
+  // Every NaN encoding is the one NaN, without sign or payload.
+  for (const Bits nanBits :
+       {Bits{0x7FFF, 0xC000000000000001}, Bits{0xFFFF, 0x8000000000000001}}) {
+    const ExtendedReal nan = x87(nanBits.signExponent, nanBits.significand);
+    EXPECT_TRUE(nan.isNaN());
+    EXPECT_EQ(bitsOf(nan), (Bits{0x7FFF, 0xC000000000000000}));
+  }
 }
 
 TEST(ExtendedRealTest, ArithmeticRoundsOnceToNearestEven) {

@@ -14,7 +14,7 @@ Sink sinkFor(int fd) {
 OutputStream::OutputStream(Sink sink, Mode mode, OutputStream* flushFirst)
     : sink_(std::move(sink)), mode_(mode), flushFirst_(flushFirst) {}
 
-void OutputStream::write(std::string_view text) {
+void OutputStream::writeAnyText(std::string_view text) {
   if (mode_ == Mode::kWriteThrough) {
     flush();  // anything held from before a change of mode goes first
     writeToSink(text);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -34,7 +35,16 @@ class OutputStream {
 
   void setMode(Mode mode) { mode_ = mode; }
 
-  void write(std::string_view text);
+  void write(std::string_view text) {
+    // The common case inline: buffered text that fits what is held.
+    if (mode_ == Mode::kBuffered && text.size() <= kCapacity &&
+        heldSize_ <= kCapacity - text.size()) {
+      std::memcpy(held_.data() + heldSize_, text.data(), text.size());
+      heldSize_ += text.size();
+      return;
+    }
+    writeAnyText(text);
+  }
   /// CR LF, the line end of the records, on every system.
   void writeLineEnd() { write("\r\n"); }
   /// Hands on whatever is held.
@@ -44,6 +54,7 @@ class OutputStream {
   int firstError() const { return firstError_; }
 
  private:
+  void writeAnyText(std::string_view text);
   void writeToSink(std::string_view text);
 
   Sink sink_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "timing/extended_real.h"
+#include "timing/number_value.h"
 
 namespace vorelta {
 namespace {
@@ -41,7 +42,8 @@ class DigitAccumulator {
     // While the integer fits in 64 bits every step is exact in the 64-bit
     // significand, so plain integer arithmetic gives the same value.
     if (!extended_) {
-      if (small_ <= (UINT64_MAX - digit) / 10) {
+      if (small_ < kLargestTenth ||
+          (small_ == kLargestTenth && digit <= kLargestLastDigit)) {
         small_ = small_ * 10 + digit;
         return;
       }
@@ -56,7 +58,14 @@ class DigitAccumulator {
     return extended_ ? value_ : ExtendedReal::fromUint64(small_);
   }
 
+  // The integer, while it fits 64 bits; null after that.
+  const uint64_t* exactInteger() const { return extended_ ? nullptr : &small_; }
+
  private:
+  // small_ * 10 + digit fits 64 bits up to UINT64_MAX, 1844...1615.
+  static constexpr uint64_t kLargestTenth = UINT64_MAX / 10;
+  static constexpr int kLargestLastDigit = UINT64_MAX % 10;
+
   uint64_t small_ = 0;
   bool extended_ = false;
   ExtendedReal value_;
@@ -121,34 +130,18 @@ ScannedNumber scanNumber(InputStream& in) {
   return number;
 }
 
-// The number's value: the digits' integer multiplied or divided by a power
-// of ten (one rounding), then the sign.
-ExtendedReal valueOf(const ScannedNumber& number) {
-  ExtendedReal value = number.digits.value();
-  // A zero stays zero whatever its exponent, and digits that overflowed
-  // stay infinite (to be limited like any value too large).
-  if (!value.isZero() && !value.isInfinite()) {
-    int64_t decimalExponent = number.exponent - number.fractionDigits;
-    if (decimalExponent > 0) {
-      value = value * powerOfTen(static_cast<uint64_t>(decimalExponent));
-    } else if (decimalExponent < 0) {
-      value = value / powerOfTen(static_cast<uint64_t>(-decimalExponent));
+// The number's value, by the short road where it applies.
+float singleOf(const ScannedNumber& number) {
+  const int64_t decimalExponent = number.exponent - number.fractionDigits;
+  if (const uint64_t* digits = number.digits.exactInteger()) {
+    float single;
+    if (singleOfShortDecimal(number.negative, *digits, decimalExponent,
+                             single)) {
+      return single;
     }
   }
-  return number.negative ? value.negated() : value;
-}
-
-// The value rounded once to single precision, limited to the largest finite
-// single. Limiting, and a non-zero number that becomes zero, set ERANGE.
-float singleOf(const ExtendedReal& value, bool digitsAreZero) {
-  const ExtendedReal largest = ExtendedReal::fromFloat(FLT_MAX);
-  if (value > largest || value < largest.negated()) {
-    errno = ERANGE;
-    return value.isNegative() ? -FLT_MAX : FLT_MAX;
-  }
-  float single = value.toFloat();
-  if (single == 0 && !digitsAreZero) errno = ERANGE;
-  return single;
+  return singleOfDecimal(number.negative, number.digits.value(),
+                         decimalExponent);
 }
 
 // readReal after the white space: the number and what it stores.
@@ -159,7 +152,7 @@ void readNumber(InputStream& in, float& field) {
     if (in.peek() == kEnd) in.setEndOfInput();
     return;
   }
-  field = singleOf(valueOf(number), number.digits.value().isZero());
+  field = singleOf(number);
 }
 
 enum class After { kRealNumber, kPolarity, kNothing };

@@ -30,6 +30,11 @@ void writeModeRecord(const ModeRecord& mode, OutputStream& out);
 /// Preconditions: `value` is finite.
 std::string formatFixedReal(float value);
 
+/// The same text with every digit formed by ExtendedReal operations, as the
+/// steps above are written; formatFixedReal forms them in integer steps that
+/// give the same bits. Kept to hold it to that.
+std::string formatFixedRealInExtendedSteps(float value);
+
 }  // namespace vorelta
 
 #endif  // VORELTA_TIMING_WRITER_H_

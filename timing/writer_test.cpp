@@ -205,5 +205,30 @@ TEST(WriterTest, FixedRealIsExactlyRoundedInItsRange) {
   }
 }
 
+// The integer digit steps give the text of the extended ones, bit for bit:
+// random bit patterns of every finite single, and the places where the
+// digits are hardest to get right (halfway cases of the sixth decimal, the
+// edges of the integer steps at 1 and 10, the largest and smallest values).
+TEST(WriterTest, IntegerDigitStepsAgreeWithExtendedSteps) {
+  std::vector<float> values = {
+      0x1p-149f,  0x1p-126f,     0.0000005f,  0.00000049999997f,
+      0.0000015f, 0.9999995f,    0.99999994f, 1.0f,
+      1.0000001f, 9.9999995f,    9.999999f,   10.0f,
+      15.999999f, 16.0f,         99999.99f,   1e27f,
+      1e28f,      3.4028235e38f, 0x1p24f,     0x1p63f,
+      0x1p64f,    1.0f / 128,    3.0f / 128,  123.456787f};
+  std::mt19937 random(20261222);
+  for (int i = 0; i < 300000; ++i) {
+    values.push_back(std::bit_cast<float>(static_cast<uint32_t>(random())));
+  }
+  for (float value : values) {
+    if (!std::isfinite(value)) continue;
+    for (float v : {value, -value}) {
+      ASSERT_EQ(formatFixedReal(v), formatFixedRealInExtendedSteps(v))
+          << std::hexfloat << v;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorelta

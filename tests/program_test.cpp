@@ -3,12 +3,16 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -115,6 +119,13 @@ std::string withCrLf(const std::string& text) {
     result += c;
   }
   return result;
+}
+
+// The system's text for a POSIX error number; on Windows, the text of the
+// error that Wine makes of it.
+std::string reason(int error) {
+  if (!testingWindows()) return std::strerror(error);
+  return error == ENOSPC ? "Disk full" : "error " + std::to_string(error);
 }
 
 RunResult run(const ScopedTempDir& dir, const std::vector<std::string>& args,
@@ -356,7 +367,13 @@ TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
        nullptr,
        nullptr},
   };
+  // Windows matches names without regard to case and takes "\\" as a
+  // separator; its own cases follow in MatchesAsWindowsDoes.
+  const std::set<std::string_view> posixOnly = {"backslash escapes nothing",
+                                                "names are case-sensitive",
+                                                "wildcards are case-sensitive"};
   for (const Case& c : cases) {
+    if (testingWindows() && posixOnly.contains(c.what)) continue;
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     for (const std::string& d : c.directories) dir.makeDirectory(d);
@@ -378,21 +395,140 @@ TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
   }
 }
 
+// Wine keeps the attributes that Windows programs set (hidden 0x2, system
+// 0x4, read-only 0x1, archive 0x20) in this extended attribute, as Samba does.
+void setWindowsAttributes(const ScopedTempDir& dir, const std::string& name,
+                          const std::string& attributes) {
+  ASSERT_EQ(::setxattr((dir / name).c_str(), "user.DOSATTRIB",
+                       attributes.data(), attributes.size(), 0),
+            0)
+      << std::strerror(errno);
+}
+
+TEST(ProgramTest, MatchesAsWindowsDoes) {
+  if (!testingWindows()) GTEST_SKIP() << "Windows rules of matching";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // attributes
+    std::string argument;
+    const char* shown;  // the name as the directory holds it; null: none
+    const char* converted;
+  };
+  const Case cases[] = {
+      {"names match in any case",
+       {{"good.txt", ""}},
+       "GOOD.TXT",
+       "good.txt",
+       "good.txt"},
+      {"wildcards match in any case",
+       {{"Good.Txt", ""}},
+       "*.tXT",
+       "Good.Txt",
+       "Good.Txt"},
+      {"a backslash separates the directory part",
+       {{"sub/a.txt", ""}},
+       "sub\\a.txt",
+       "a.txt",
+       "sub/a.txt"},
+      {"both separators in one name",
+       {{"sub/in/a.txt", ""}},
+       "sub\\in/*.txt",
+       "a.txt",
+       "sub/in/a.txt"},
+      {"a drive prefix",
+       {{"good.txt", ""}},
+       "Z:good.txt",
+       "good.txt",
+       "good.txt"},
+      {"a read-only file matches",
+       {{"ro.txt", "0x1"}},
+       "ro.txt",
+       "ro.txt",
+       "ro.txt"},
+      {"an archived file matches",
+       {{"ar.txt", "0x20"}},
+       "*.txt",
+       "ar.txt",
+       "ar.txt"},
+      {"a hidden file does not",
+       {{"hid.txt", "0x2"}},
+       "hid.txt",
+       nullptr,
+       nullptr},
+      {"a system file does not",
+       {{"sys.txt", "0x4"}},
+       "*.txt",
+       nullptr,
+       nullptr},
+      {"hidden and system files are passed over",
+       {{"a.txt", "0x2"}, {"b.txt", "0x4"}, {"c.txt", ""}},
+       "*.txt",
+       "c.txt",
+       "c.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    for (const auto& [name, attributes] : c.files) {
+      std::filesystem::create_directories(
+          std::filesystem::path(dir / name).parent_path());
+      dir.write(name, recordText("[" + name + "]"));
+      if (!attributes.empty()) setWindowsAttributes(dir, name, attributes);
+    }
+    RunResult r = run(dir, {c.argument});
+    if (c.shown != nullptr) {
+      EXPECT_EQ(r.err, kBanner + progress(c.shown));
+      EXPECT_EQ(r.out, recordOutput("[" + std::string(c.converted) + "]"));
+      EXPECT_EQ(r.status, 0);
+    } else {
+      EXPECT_EQ(r.err, kBanner + kGivenUp);
+      EXPECT_EQ(r.status, 1);
+    }
+  }
+}
+
+TEST(ProgramTest, NamesBeyondAscii) {
+  const std::string overview =
+      "\xc3\x9c"
+      "bersicht \xc3\x9f.txt";
+  const std::string monitor =
+      "\xe3\x83\xa2\xe3\x83\x8b\xe3\x82\xbf\xe3\x83\xbc.txt";
+  const std::string missing = "fehlt-\xc3\xb1.txt";
+  ScopedTempDir dir;
+  dir.write(overview, recordText("[overview]"));
+  dir.write(monitor, recordText("[monitor]"));
+
+  RunResult r = run(dir, {overview});
+  EXPECT_EQ(r.err, kBanner + progress(overview));
+  EXPECT_EQ(r.out, recordOutput("[overview]"));
+  EXPECT_EQ(r.status, 0);
+
+  r = run(dir, {"\xe3\x83\xa2*"});
+  EXPECT_EQ(r.err, kBanner + progress(monitor));
+  EXPECT_EQ(r.out, recordOutput("[monitor]"));
+
+  r = run(dir, {}, missing + "\n" + monitor + "\n");
+  EXPECT_EQ(r.err, kBanner + kPrompt + kAnswered + noSuchFile(missing) +
+                       kPrompt + kAnswered + progress(monitor));
+  EXPECT_EQ(r.out, recordOutput("[monitor]"));
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(ProgramTest, ConvertsOnlyTheFirstMatchInListingOrder) {
   ScopedTempDir dir;
   for (const char* name : {"b.txt", "a.txt", "c.txt"}) {
     dir.write(name, recordText(std::string("[") + name + "]"));
   }
-  std::string first;
-  DIR* listing = ::opendir(dir.path().c_str());
-  ASSERT_NE(listing, nullptr);
-  while (const dirent* entry = ::readdir(listing)) {
+  // Windows file systems list a directory in the order of the names.
+  std::string first = "a.txt";
+  DIR* listing = testingWindows() ? nullptr : ::opendir(dir.path().c_str());
+  while (const dirent* entry = listing ? ::readdir(listing) : nullptr) {
     if (entry->d_name[0] != '.') {
       first = entry->d_name;
       break;
     }
   }
-  ::closedir(listing);
+  if (listing != nullptr) ::closedir(listing);
 
   RunResult r = run(dir, {"*.txt"});
   EXPECT_EQ(r.err, kBanner + progress(first));
@@ -581,6 +717,7 @@ TEST(ProgramTest, TerminalGetsEachPieceAtOnce) {
   ScopedTempDir dir;
   dir.write("modes.txt",
             recordText("[A]") + recordText("[B]", with(kVgaValues, 4, "0")));
+  if (testingWindows()) GTEST_SKIP() << "a Windows console is no terminal";
   // Standard output and standard error share the terminal, so the order of
   // their pieces shows: the unfinished line is out before the message.
   RunResult r = runOnTerminal(dir.path(), {"modes.txt"});
@@ -596,12 +733,14 @@ TEST(ProgramTest, ReportsAFullStandardOutput) {
   RunResult r = runProgram(dir.path(), {"modes.txt"}, {"", "/dev/full"});
   EXPECT_EQ(r.err, kBanner + progress("modes.txt") +
                        "vorelta: cannot write standard output: " +
-                       std::strerror(ENOSPC) + "\n");
+                       reason(ENOSPC) + "\n");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST(ProgramTest, ReportsAFileThatCannotBeOpened) {
   ScopedTempDir dir;
+  // Wine runs only as the owner of its prefix, who may read any file.
+  if (testingWindows()) GTEST_SKIP() << "no unreadable file under Wine";
   dir.makeDirectory("sub");
   dir.write("sub/locked.txt", recordText("[A]"));
   ASSERT_EQ(::chmod((dir / "sub/locked.txt").c_str(), 0), 0);

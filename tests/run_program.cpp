@@ -113,7 +113,25 @@ void drain(int& fd, std::string& sink) {
   }
 }
 
+// CR LF to LF; a bare LF is marked, so that a comparison shows it.
+std::string withoutCrLf(const std::string& text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      result += "<LF without CR>";
+    }
+    result += text[i];
+  }
+  return result;
+}
+
 }  // namespace
+
+bool testingWindows() {
+  const char* platform = std::getenv("VORELTA_TEST_PLATFORM");
+  return platform != nullptr && std::string_view(platform) == "windows";
+}
 
 ScopedTempDir::ScopedTempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -223,6 +241,7 @@ RunResult runProgram(const std::string& cwd,
   closeIfOpen(err[0]);
   closeIfOpen(toChild);
   collect(pid, late, result);
+  if (testingWindows()) result.err = withoutCrLf(result.err);
   return result;
 }
 

@@ -28,6 +28,10 @@ class ScopedTempDir {
   std::string path_;
 };
 
+/// Whether the program under test is the Windows build (the environment's
+/// VORELTA_TEST_PLATFORM is "windows"), run through an emulator such as Wine.
+bool testingWindows();
+
 /// What a finished run left behind. `status` is the exit status, or -1 when
 /// the program did not exit by itself (killed by a signal or the time-out).
 struct RunResult {
@@ -50,7 +54,9 @@ struct RunOptions {
 };
 
 /// Runs the program with `arguments` (argv[1]...) in the directory `cwd`.
-/// A run taking more than ten seconds is killed.
+/// A run taking more than ten seconds is killed. The Windows build ends the
+/// lines of standard error in CR LF: `err` has them as LF, and any line
+/// end without its CR as "<LF without CR>", so that tests compare one text.
 RunResult runProgram(const std::string& cwd,
                      const std::vector<std::string>& arguments,
                      const RunOptions& options = {});

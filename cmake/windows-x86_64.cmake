@@ -13,3 +13,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all LC_ALL=C.UTF-8
     /usr/lib/wine/wine64)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-common.cmake)
+# A server kept running through the tests spares each start of a program
+# the server's own start.
+set(VORELTA_WINESERVER /usr/lib/wine/wineserver)

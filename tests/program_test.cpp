@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -670,6 +671,22 @@ TEST(ProgramTest, MatchesGoldenFiles) {
     EXPECT_EQ(r.err, kBanner + progress("input.txt"));
     EXPECT_EQ(r.status, 0);
   }
+}
+
+TEST(ProgramTest, ReadsAFileBeyondFourGiB) {
+  // A 32-bit build without 64-bit file offsets cannot even stat such a file
+  // (EOVERFLOW), so it would name no file. Sparse: the record and a stop,
+  // then a hole up to past 4 GiB that the walk never reaches.
+  ScopedTempDir dir;
+  dir.write("big.txt", recordText("[big]") + "q\n");
+  std::error_code error;
+  std::filesystem::resize_file(dir / "big.txt", (std::uintmax_t{1} << 32) + 1,
+                               error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  RunResult r = run(dir, {"big*.txt"});
+  EXPECT_EQ(r.err, kBanner + progress("big.txt"));
+  EXPECT_EQ(r.out, recordOutput("[big]"));
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(ProgramTest, FloatingPointFailureStopsTheRun) {

@@ -33,6 +33,14 @@ void save(SavedMode& saved, DWORD standardHandle) {
 
 void restoreAtExit() { restoreConsole(); }
 
+// Ctrl-C, Ctrl-Break and closing the window end the process through the
+// default handler, which runs no exit handlers: the modes go back first.
+// Registered first, this handler runs after any the program adds later.
+BOOL WINAPI restoreOnConsoleEvent(DWORD) {
+  restoreConsole();
+  return FALSE;
+}
+
 }  // namespace
 
 void setUpConsole() {
@@ -48,6 +56,7 @@ void setUpConsole() {
     }
   }
   std::atexit(restoreAtExit);
+  ::SetConsoleCtrlHandler(restoreOnConsoleEvent, TRUE);
 }
 
 void restoreConsole() {

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "platform/console.h"
 #include "platform/raw_io.h"
 
 namespace vorelta {
@@ -10,14 +9,14 @@ namespace {
 
 std::string_view textToWrite;
 
-// Runs on a thread of its own that the console starts. Returning FALSE
-// hands the event on to the default handler, which ends the process as
-// Ctrl-C always does (STATUS_CONTROL_C_EXIT).
+// Runs on a thread of its own that the console starts, while the console
+// still takes escape sequences. Returning FALSE hands the event on: to the
+// handler that puts the console's modes back (see setUpConsole), then to
+// the default one, which ends the process as Ctrl-C always does.
 BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ||
       event == CTRL_CLOSE_EVENT) {
     if (!textToWrite.empty()) writeAll(kStandardError, textToWrite);
-    restoreConsole();
   }
   return FALSE;
 }

@@ -222,6 +222,20 @@ TEST(ProgramTest, PromptsUntilAWordNamesAFile) {
   }
 }
 
+// A run whose argument matched the file `converted`, shown as `shown`, or
+// (both null) matched nothing, so that the empty input ended the prompt.
+void expectMatch(const RunResult& r, const char* shown, const char* converted) {
+  if (shown != nullptr) {
+    EXPECT_EQ(r.err, kBanner + progress(shown));
+    EXPECT_EQ(r.out, recordOutput("[" + std::string(converted) + "]"));
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_EQ(r.err, kBanner + kGivenUp);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
   struct Case {
     const char* what;
@@ -382,17 +396,7 @@ TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
       dir.write(f, recordText("[" + f + "]"));
     }
     for (const auto& [name, target] : c.links) dir.makeSymlink(name, target);
-    // With no match the prompt comes, and the empty input ends the run.
-    RunResult r = run(dir, {c.argument});
-    if (c.shown != nullptr) {
-      EXPECT_EQ(r.err, kBanner + progress(c.shown));
-      EXPECT_EQ(r.out, recordOutput("[" + std::string(c.converted) + "]"));
-      EXPECT_EQ(r.status, 0);
-    } else {
-      EXPECT_EQ(r.err, kBanner + kGivenUp);
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.status, 1);
-    }
+    expectMatch(run(dir, {c.argument}), c.shown, c.converted);
   }
 }
 
@@ -476,15 +480,7 @@ TEST(ProgramTest, MatchesAsWindowsDoes) {
       dir.write(name, recordText("[" + name + "]"));
       if (!attributes.empty()) setWindowsAttributes(dir, name, attributes);
     }
-    RunResult r = run(dir, {c.argument});
-    if (c.shown != nullptr) {
-      EXPECT_EQ(r.err, kBanner + progress(c.shown));
-      EXPECT_EQ(r.out, recordOutput("[" + std::string(c.converted) + "]"));
-      EXPECT_EQ(r.status, 0);
-    } else {
-      EXPECT_EQ(r.err, kBanner + kGivenUp);
-      EXPECT_EQ(r.status, 1);
-    }
+    expectMatch(run(dir, {c.argument}), c.shown, c.converted);
   }
 }
 

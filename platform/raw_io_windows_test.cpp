@@ -96,6 +96,14 @@ TEST_F(RawIoTest, OnlyAnOrdinaryFileOpens) {
   }
 }
 
+TEST_F(RawIoTest, NulIsNoTerminal) {
+  // The C library's isatty counts NUL, a character device, as one.
+  const int nul = ::_open("NUL", _O_RDONLY | _O_BINARY);
+  ASSERT_GE(nul, 0);
+  EXPECT_FALSE(isTerminal(nul));
+  EXPECT_EQ(closeFile(nul), 0);
+}
+
 TEST_F(RawIoTest, ErrorTextsReadAsOnPosix) {
   const OpenResult opened = openForReading(root_ + "\\missing.txt");
   const std::string reason = errorText(opened.error);

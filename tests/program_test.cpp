@@ -750,6 +750,20 @@ TEST(ProgramTest, ReportsAFullStandardOutput) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST(ProgramTest, ReportsWhatIsNoOrdinaryFileOnWindows) {
+  if (!testingWindows()) GTEST_SKIP() << "the POSIX search passes FIFOs over";
+  // Wine lists a FIFO as a file; opened, it shows itself as no disk file.
+  ScopedTempDir dir;
+  dir.makeDirectory("sub");
+  ASSERT_EQ(::mkfifo((dir / "sub/locked.txt").c_str(), 0644), 0);
+  RunResult r = run(dir, {"sub\\lock*"});
+  EXPECT_EQ(r.err, kBanner + progress("locked.txt") +
+                       "vorelta: cannot open sub\\locked.txt: "
+                       "Request not supported\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST(ProgramTest, ReportsAFileThatCannotBeOpened) {
   ScopedTempDir dir;
   // Wine runs only as the owner of its prefix, who may read any file.

@@ -175,7 +175,11 @@ std::string timeText(uint64_t count, uint64_t unitNumerator,
       return decimal(count * unitNumerator * 1000, unitDenominator, 0) +
              (random.chance(50) ? "e-3" : "E-03");
     case 3:  // a sign and a unit after the value
-      return "+" + decimal(count * unitNumerator, unitDenominator, 3) + "us";
+      // Appended, not "+" + ...: g++ 12 warns (-Wrestrict) on the inlined
+      // insert of a literal in front of a temporary string.
+      return std::string("+")
+          .append(decimal(count * unitNumerator, unitDenominator, 3))
+          .append("us");
     default:  // one decimal only
       return decimal(count * unitNumerator, unitDenominator, 1);
   }

@@ -1,9 +1,12 @@
 #include "driver/driver.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "driver/usage.h"
+#include "platform/interrupt.h"
 #include "platform/raw_io.h"
 #include "timing/arithmetic.h"
 #include "timing/reader.h"
@@ -11,11 +14,6 @@
 
 namespace vorelta {
 namespace {
-
-constexpr const char* kBrightWhite = "\033[1;37m";
-constexpr const char* kBrightCyan = "\033[1;36m";
-constexpr const char* kBrightYellow = "\033[1;33m";
-constexpr const char* kNormal = "\033[0m";
 
 // A typed name is held with its terminating NUL in 255 bytes.
 constexpr size_t kLongestTypedName = 254;
@@ -86,37 +84,44 @@ void reportFailure(std::string_view what, int error) {
       "\n");
 }
 
+// The answer of the last prompt is gone with the input: nothing to convert.
+void writeNoFileNamed() { say("vorelta: no timing file named\n"); }
+
 std::optional<FoundFile> findTypedFile(const std::string& word) {
   // Longer words do not fit the typed name, so they name no file.
   if (word.size() > kLongestTypedName) return std::nullopt;
   return findFirstFile(word);
 }
 
-void writeNoSuchFile(const std::string& word) {
-  say(std::string("\n\a") + kBrightCyan + "ERROR:  '" + kBrightWhite);
+void writeNoSuchFile(const std::string& word, const Colours& colours) {
+  say(std::string("\n\a") + std::string(colours.brightCyan) + "ERROR:  '" +
+      std::string(colours.brightWhite));
   say(word);
-  say(std::string(kBrightCyan) + "'  does not exist!" + kBrightYellow + "\n\n");
+  say(std::string(colours.brightCyan) + "'  does not exist!" +
+      std::string(colours.brightYellow) + "\n\n");
 }
 
-std::optional<FoundFile> promptForInputFile() {
+std::optional<FoundFile> promptForInputFile(const Colours& colours) {
   WordReader input;
   for (;;) {
-    say(std::string("Please enter the name of the file:  ") + kBrightWhite);
+    say("Please enter the name of the file:  " +
+        std::string(colours.brightWhite));
     std::optional<std::string> word = input.nextWord();
-    say(kNormal);
+    say(colours.normal);
     if (!word) {
       say("\n");
       if (input.readError() != 0) {
         reportFailure("cannot read standard input", input.readError());
       }
+      writeNoFileNamed();
       return std::nullopt;
     }
     if (std::optional<FoundFile> found = findTypedFile(*word)) return found;
-    writeNoSuchFile(*word);
+    writeNoSuchFile(*word, colours);
   }
 }
 
-void writeProgressLine(const std::string& name) {
+void writeProgressLine(std::string_view name) {
   say("\n\nProcessing file:  ");
   say(name);
   say("\n\n");
@@ -125,15 +130,53 @@ void writeProgressLine(const std::string& name) {
 // The next character, without taking it; none when the stream is not good.
 int look(InputStream& in) { return in.good() ? in.peek() : InputStream::kEnd; }
 
+// --help and --version: the text on standard output and nothing else.
+int writeInformation(const std::string& text) {
+  standardOutput().write(text);
+  standardOutput().flush();
+  if (standardOutput().firstError() != 0) {
+    reportFailure("cannot write standard output",
+                  standardOutput().firstError());
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+// Converts the records of an open input file (or standard input) and
+// reports what went wrong on the way.
+int convertFile(int fd, std::string_view name) {
+  InputStream in = InputStream::fromFile(fd);
+  TimingRecord record;
+  walkRecords(in, record, standardOutput());
+  standardOutput().flush();
+  int status = kExitSuccess;
+  if (in.readError() != 0) {
+    reportFailure("cannot read " + std::string(name), in.readError());
+    status = kExitFailure;
+  }
+  if (standardOutput().firstError() != 0) {
+    reportFailure("cannot write standard output",
+                  standardOutput().firstError());
+    status = kExitFailure;
+  }
+  return status;
+}
+
 }  // namespace
 
-std::optional<FoundFile> chooseInputFile(const char* firstArgument) {
+Colours coloursFor(const char* noColor) {
+  if (noColor != nullptr && *noColor != '\0') return Colours{"", "", "", ""};
+  return Colours{};
+}
+
+std::optional<FoundFile> chooseInputFile(const char* firstArgument,
+                                         const Colours& colours) {
   if (firstArgument != nullptr) {
     if (std::optional<FoundFile> found = findFirstFile(firstArgument)) {
       return found;
     }
   }
-  return promptForInputFile();
+  return promptForInputFile(colours);
 }
 
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out) {
@@ -167,9 +210,19 @@ int runProgram(const CommandLine& commandLine) {
         "'\nTry 'vorelta --help' for more information.\n");
     return kExitFailure;
   }
+  if (commandLine.help) return writeInformation(usageText());
+  if (commandLine.version) return writeInformation(versionText());
+
+  const Colours colours = coloursFor(std::getenv("NO_COLOR"));
+  // An interrupt must not leave the console in the colour of the prompt.
+  resetTerminalOnInterrupt(colours.normal);
   writeBanner();
-  std::optional<FoundFile> found =
-      chooseInputFile(commandLine.file ? commandLine.file->c_str() : nullptr);
+  if (commandLine.file == kStandardInputName) {
+    writeProgressLine(kStandardInputName);
+    return convertFile(kStandardInput, kStandardInputName);
+  }
+  std::optional<FoundFile> found = chooseInputFile(
+      commandLine.file ? commandLine.file->c_str() : nullptr, colours);
   if (!found) return kExitFailure;
 
   OpenResult opened = openForReading(found->path);
@@ -178,23 +231,9 @@ int runProgram(const CommandLine& commandLine) {
     reportFailure("cannot open " + found->path, opened.error);
     return kExitFailure;
   }
-  InputStream in = InputStream::fromFile(opened.fd);
-  TimingRecord record;
-  walkRecords(in, record, standardOutput());
-  standardOutput().flush();
+  int status = convertFile(opened.fd, found->path);
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
-
-  int status = kExitSuccess;
-  if (in.readError() != 0) {
-    reportFailure("cannot read " + found->path, in.readError());
-    status = kExitFailure;
-  }
-  if (standardOutput().firstError() != 0) {
-    reportFailure("cannot write standard output",
-                  standardOutput().firstError());
-    status = kExitFailure;
-  }
   return status;
 }
 

@@ -2,6 +2,7 @@
 #define VORELTA_DRIVER_DRIVER_H_
 
 #include <optional>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "platform/directory_search.h"
@@ -15,13 +16,30 @@ namespace vorelta {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // no input file named, or an I/O error
 
+/// The file name that stands for standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+/// The select-graphic-rendition sequences of the dialogue; all empty when
+/// colours are turned off.
+struct Colours {
+  std::string_view brightWhite = "\033[1;37m";
+  std::string_view brightCyan = "\033[1;36m";
+  std::string_view brightYellow = "\033[1;33m";
+  std::string_view normal = "\033[0m";
+};
+
+/// The colours for the value of NO_COLOR (null when it is not set): none
+/// when it is set and not empty, as no-color.org asks.
+Colours coloursFor(const char* noColor);
+
 /// The whole run that `commandLine` asks for: banner, choice of the input
 /// file, its records converted to standard output. Returns the exit status.
 int runProgram(const CommandLine& commandLine);
 
 /// The file to convert: the first argument if it names one, else the first
 /// word typed at the prompt that does. Empty when standard input ends first.
-std::optional<FoundFile> chooseInputFile(const char* firstArgument);
+std::optional<FoundFile> chooseInputFile(const char* firstArgument,
+                                         const Colours& colours = {});
 
 /// Converts every record of `in` onto `out`: skips lines up to one that
 /// begins with "[", converts that record, and goes on until the stream is no

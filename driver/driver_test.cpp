@@ -5,30 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace vorelta {
 namespace {
 
-// A record whose output is easy to recognise: its header names it, and its
-// pixel clock in kHz is `clock` * 1000.
-std::string record(const std::string& header, int clock = 25) {
-  std::string text = header + "\n=" + std::to_string(clock) + "\n==\n=1\n";
-  for (int i = 5; i <= 18; ++i) text += (i == 10 || i == 17) ? "=-\n" : "=1\n";
-  return text;
-}
+using vorelta_test::recordText;
 
 // The headers of the records written when `text` is walked.
 std::vector<std::string> convertedHeaders(const std::string& text) {
-  std::string written;
-  OutputStream out(
-      [&written](std::string_view bytes) {
-        written.append(bytes);
-        return 0;
-      },
-      OutputStream::Mode::kBuffered);
+  vorelta_test::RecordingSink sink;
+  OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
   InputStream in = InputStream::fromText(text);
   TimingRecord timing;
   walkRecords(in, timing, out);
   out.flush();
+  const std::string written = sink.all();
   std::vector<std::string> headers;
   for (size_t at = 0; at < written.size();) {
     size_t end = written.find("\r\n", at);
@@ -44,11 +36,11 @@ using Headers = std::vector<std::string>;
 TEST(DriverTest, WalkFindsRecordsAtLineStartsOnly) {
   EXPECT_EQ(convertedHeaders("no records\n x [not one\n"), Headers{});
   EXPECT_EQ(convertedHeaders(""), Headers{});
-  EXPECT_EQ(
-      convertedHeaders("intro\n" + record("[a]") + "\ntext\n" + record("[b]")),
-      (Headers{"[a]", "[b]"}));
+  EXPECT_EQ(convertedHeaders("intro\n" + recordText("[a]") + "\ntext\n" +
+                             recordText("[b]")),
+            (Headers{"[a]", "[b]"}));
   // A header right after the last value line of the record before.
-  EXPECT_EQ(convertedHeaders(record("[a]") + record("[b]")),
+  EXPECT_EQ(convertedHeaders(recordText("[a]") + recordText("[b]")),
             (Headers{"[a]", "[b]"}));
 }
 
@@ -64,18 +56,19 @@ TEST(DriverTest, WalkStopsOnLowerCaseNOrQAfterARecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.between);
-    EXPECT_EQ(convertedHeaders(record("[a]") + c.between + record("[b]")),
-              c.headers);
+    EXPECT_EQ(
+        convertedHeaders(recordText("[a]") + c.between + recordText("[b]")),
+        c.headers);
   }
   // Before any record, a "q" line is skipped like any other.
-  EXPECT_EQ(convertedHeaders("q\n" + record("[a]")), Headers{"[a]"});
+  EXPECT_EQ(convertedHeaders("q\n" + recordText("[a]")), Headers{"[a]"});
 }
 
 TEST(DriverTest, LongLinesAreTestedEvery255Characters) {
   // The 256th character of a long line begins a record; the 100th does not.
-  std::string line = std::string(255, '.') + record("[mid]");
+  std::string line = std::string(255, '.') + recordText("[mid]");
   EXPECT_EQ(convertedHeaders(line), Headers{"[mid]"});
-  EXPECT_EQ(convertedHeaders(std::string(99, '.') + record("[mid]")),
+  EXPECT_EQ(convertedHeaders(std::string(99, '.') + recordText("[mid]")),
             Headers{});
 }
 
@@ -83,10 +76,10 @@ TEST(DriverTest, RecordReadInPartIsConvertedThenTheWalkEnds) {
   // The pixel clock is a word: the record is still written, and the walk
   // ends before the next one.
   std::string bad = "[bad]\n=fast\n";
-  EXPECT_EQ(convertedHeaders(record("[a]") + bad + record("[b]")),
+  EXPECT_EQ(convertedHeaders(recordText("[a]") + bad + recordText("[b]")),
             (Headers{"[a]", "[bad]"}));
   // A file that ends inside its last record.
-  EXPECT_EQ(convertedHeaders(record("[a]") + "[cut]\n=25\n"),
+  EXPECT_EQ(convertedHeaders(recordText("[a]") + "[cut]\n=25\n"),
             (Headers{"[a]", "[cut]"}));
 }
 

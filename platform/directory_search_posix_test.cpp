@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/wildcard_match.h"
+#include "tests/support/test_support.h"
 
 namespace vorelta {
 namespace {
@@ -24,17 +25,11 @@ namespace fs = std::filesystem;
 class DirectorySearchTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "vorelta_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr) << std::strerror(errno);
-    root_ = templ;
     savedCwd_ = fs::current_path();
-    fs::current_path(root_);
+    fs::current_path(root_.path());
   }
 
-  void TearDown() override {
-    fs::current_path(savedCwd_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(savedCwd_); }
 
   static void makeFile(const fs::path& path) {
     std::ofstream(path) << "x";
@@ -45,7 +40,7 @@ class DirectorySearchTest : public testing::Test {
     ASSERT_EQ(::mkfifo(path, 0600), 0) << std::strerror(errno);
   }
 
-  fs::path root_;
+  vorelta_test::ScopedTempDir root_;
   fs::path savedCwd_;
 };
 
@@ -134,7 +129,7 @@ TEST_F(DirectorySearchTest, DirectoryPartIsKeptAsWritten) {
   fs::create_directories("sub/deeper");
   makeFile("sub/inner.txt");
   makeFile("top.txt");
-  const std::string absolute = root_.string() + "/sub/in?er.txt";
+  const std::string absolute = root_.path() + "/sub/in?er.txt";
 
   struct Case {
     std::string pattern;
@@ -145,7 +140,7 @@ TEST_F(DirectorySearchTest, DirectoryPartIsKeptAsWritten) {
       {"sub//inner.txt", "sub//inner.txt"},
       {"./top.txt", "./top.txt"},
       {"sub/deeper/../inner.txt", "sub/deeper/../inner.txt"},
-      {absolute, root_.string() + "/sub/inner.txt"},
+      {absolute, root_.path() + "/sub/inner.txt"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pattern);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/terminal.h"
+#include "tests/support/test_support.h"
 
 namespace vorelta {
 namespace {
@@ -78,9 +79,10 @@ TEST(RawIoTest, WriteAllReportsFailures) {
 }
 
 TEST(RawIoTest, ReadsAFileToItsEnd) {
-  std::string path = testing::TempDir() + "vorelta_raw_io_XXXXXX";
-  const int out = ::mkstemp(path.data());
-  ASSERT_GE(out, 0);
+  vorelta_test::ScopedTempDir dir;
+  const std::string path = dir / "text";
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(out, 0) << errorText(errno);
   const std::string text = patterned(10000);
   EXPECT_EQ(writeAll(out, text), 0);
   EXPECT_EQ(closeFile(out), 0);
@@ -96,7 +98,6 @@ TEST(RawIoTest, ReadsAFileToItsEnd) {
   EXPECT_EQ(again.count, 0u);
   EXPECT_EQ(again.error, 0);
   EXPECT_EQ(closeFile(in.fd), 0);
-  EXPECT_EQ(::unlink(path.c_str()), 0);
 }
 
 TEST(RawIoTest, ReportsErrorNumbers) {

@@ -40,7 +40,8 @@ const std::string kPrompt =
     std::string("Please enter the name of the file:  ") + kBrightWhite;
 const std::string kAnswered = kNormal;
 // What a prompt answered by the end of the input leaves.
-const std::string kGivenUp = kPrompt + kAnswered + "\n";
+const std::string kGivenUp =
+    kPrompt + kAnswered + "\nvorelta: no timing file named\n";
 
 std::string noSuchFile(const std::string& word) {
   return std::string("\n") + kBell + kBrightCyan + "ERROR:  '" + kBrightWhite +
@@ -57,61 +58,8 @@ std::string floatingPointStop(const std::string& name) {
          "Abnormal program termination\n";
 }
 
-// The eighteen values of a record in file order, one after each "=".
-using Values = std::array<std::string, 18>;
-
-constexpr std::array<const char*, 18> kLabels = {
-    "Pixel clock (MHz)",  "Horizontal frequency", "Vertical frequency",
-    "Line period (us)",   "H display (us)",       "H blanking (us)",
-    "H front porch (us)", "H sync width (us)",    "H back porch (us)",
-    "H sync polarity",    "V total (lines)",      "V display (us)",
-    "V blanking (us)",    "V front porch (us)",   "V sync width (us)",
-    "V back porch (us)",  "V sync polarity",      "Interlace"};
-
-// 640x480 at 60 Hz; it converts to kVgaCounts.
-const Values kVgaValues = {"25.175",  "31.469",  "59.94", "31.778", "25.422",
-                           "6.356",   "0.636",   "3.813", "1.907",  "-",
-                           "525",     "15253.4", "1430",  "317.78", "63.556",
-                           "1048.67", "-",       "0"};
-
-// The twelve values of a converted record, in output order.
-using Counts = std::array<std::string, 12>;
-
-constexpr std::array<const char*, 12> kKeys = {
-    "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
-    "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
-    "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = ", "INTERLACE_ENABLE = "};
-
-const Counts kVgaCounts = {"25175", "640", "16", "96", "48", "0",
-                           "480",   "10",  "2",  "33", "0",  "0"};
-
-// Field `number` (1-based, as the "=" signs are counted) set to `text`.
-Values with(Values values, size_t number, const std::string& text) {
-  values.at(number - 1) = text;
-  return values;
-}
-
-std::string recordText(const std::string& header,
-                       const Values& values = kVgaValues) {
-  std::string text = header + "\n";
-  for (size_t i = 0; i < values.size(); ++i) {
-    text += std::string(kLabels[i]) + " = " + values[i] + "\n";
-  }
-  return text;
-}
-
-// The first `lines` lines of a converted record (header included), each
-// with its CR LF, and the blank line that closes a record when all fourteen
-// are asked for.
-std::string recordOutput(const std::string& header,
-                         const Counts& counts = kVgaCounts, size_t lines = 14) {
-  std::string text = header + "\r\n";
-  for (size_t i = 0; i < counts.size() && i + 1 < lines; ++i) {
-    text += kKeys[i] + counts[i] + "\r\n";
-  }
-  if (lines == 14) text += "\r\n";
-  return text;
-}
+using Values = TimingValues;
+using Counts = ModeCounts;
 
 std::string withCrLf(const std::string& text) {
   std::string result;
@@ -120,13 +68,6 @@ std::string withCrLf(const std::string& text) {
     result += c;
   }
   return result;
-}
-
-// The system's text for a POSIX error number; on Windows, the text of the
-// error that Wine makes of it.
-std::string reason(int error) {
-  if (!testingWindows()) return std::strerror(error);
-  return error == ENOSPC ? "Disk full" : "error " + std::to_string(error);
 }
 
 RunResult run(const ScopedTempDir& dir, const std::vector<std::string>& args,
@@ -746,7 +687,7 @@ TEST(ProgramTest, ReportsAFullStandardOutput) {
   RunResult r = runProgram(dir.path(), {"modes.txt"}, {"", "/dev/full"});
   EXPECT_EQ(r.err, kBanner + progress("modes.txt") +
                        "vorelta: cannot write standard output: " +
-                       reason(ENOSPC) + "\n");
+                       errorReason(ENOSPC) + "\n");
   EXPECT_EQ(r.status, 1);
 }
 

@@ -12,9 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <system_error>
 
 namespace vorelta_test {
@@ -70,10 +68,25 @@ std::vector<std::string> commandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+// The test's own environment with `extra` ("NAME=value") after it; the
+// strings are kept in `storage`, which must outlive the exec. A NO_COLOR of
+// whoever runs the tests is left out: the expected dialogue has colours.
+std::vector<char*> environmentVector(const std::vector<std::string>& extra,
+                                     std::vector<std::string>& storage) {
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("NO_COLOR=")) {
+      storage.emplace_back(*entry);
+    }
+  }
+  storage.insert(storage.end(), extra.begin(), extra.end());
+  return argumentVector(storage);
+}
+
 [[noreturn]] void execInChild(const std::string& cwd,
-                              const std::vector<char*>& argv) {
-  // execvp: a launcher is found on the PATH; the program's path is absolute.
-  if (::chdir(cwd.c_str()) == 0) ::execvp(argv[0], argv.data());
+                              const std::vector<char*>& argv,
+                              const std::vector<char*>& envp) {
+  // execvpe: a launcher is found on the PATH; the program's path is absolute.
+  if (::chdir(cwd.c_str()) == 0) ::execvpe(argv[0], argv.data(), envp.data());
   ::_exit(127);
 }
 
@@ -93,6 +106,7 @@ void collect(pid_t pid, bool kill, RunResult& result) {
     if (errno != EINTR) fail("waitpid");
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
@@ -133,38 +147,9 @@ bool testingWindows() {
   return platform != nullptr && std::string_view(platform) == "windows";
 }
 
-ScopedTempDir::ScopedTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base && *base ? base : "/tmp") + "/vorelta-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
-  path_ = pattern;
-}
-
-ScopedTempDir::~ScopedTempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScopedTempDir::operator/(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
-
-void ScopedTempDir::write(std::string_view name, std::string_view bytes) const {
-  std::ofstream file(*this / name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file.flush()) fail("write");
-}
-
-void ScopedTempDir::makeDirectory(std::string_view name) const {
-  if (::mkdir((*this / name).c_str(), 0755) != 0) fail("mkdir");
-}
-
-void ScopedTempDir::makeSymlink(std::string_view name,
-                                std::string_view target) const {
-  if (::symlink(std::string(target).c_str(), (*this / name).c_str()) != 0) {
-    fail("symlink");
-  }
+std::string errorReason(int error) {
+  if (!testingWindows()) return std::strerror(error);
+  return error == ENOSPC ? "Disk full" : "error " + std::to_string(error);
 }
 
 RunResult runProgram(const std::string& cwd,
@@ -184,6 +169,9 @@ RunResult runProgram(const std::string& cwd,
   }
   std::vector<std::string> storage = commandLine(arguments);
   std::vector<char*> argv = argumentVector(storage);
+  std::vector<std::string> environmentStorage;
+  std::vector<char*> envp =
+      environmentVector(options.environment, environmentStorage);
 
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
@@ -197,7 +185,7 @@ RunResult runProgram(const std::string& cwd,
          ::setuid(static_cast<uid_t>(options.userId)) != 0)) {
       ::_exit(127);
     }
-    execInChild(cwd, argv);
+    execInChild(cwd, argv, envp);
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -246,18 +234,23 @@ RunResult runProgram(const std::string& cwd,
 }
 
 RunResult runOnTerminal(const std::string& cwd,
-                        const std::vector<std::string>& arguments) {
+                        const std::vector<std::string>& arguments,
+                        const TerminalOptions& options) {
   std::vector<std::string> storage = commandLine(arguments);
   std::vector<char*> argv = argumentVector(storage);
+  std::vector<std::string> environmentStorage;
+  std::vector<char*> envp =
+      environmentVector(options.environment, environmentStorage);
   termios raw{};
   ::cfmakeraw(&raw);
 
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, &raw, nullptr);
   if (pid < 0) fail("forkpty");
-  if (pid == 0) execInChild(cwd, argv);
+  if (pid == 0) execInChild(cwd, argv, envp);
 
   RunResult result;
+  bool signalled = options.signal == 0;
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   bool late = false;
   while (terminal >= 0) {
@@ -269,16 +262,15 @@ RunResult runOnTerminal(const std::string& cwd,
       break;
     }
     if (fds[0].revents != 0) drain(terminal, result.out);
+    if (!signalled &&
+        result.out.find(options.signalAfter) != std::string::npos) {
+      if (::kill(pid, options.signal) != 0) fail("kill");
+      signalled = true;
+    }
   }
   closeIfOpen(terminal);
   collect(pid, late, result);
   return result;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file),
-                     std::istreambuf_iterator<char>());
 }
 
 }  // namespace vorelta_test

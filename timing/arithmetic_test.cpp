@@ -7,14 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace vorelta {
 namespace {
 
-std::string hex(float f) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%a", static_cast<double>(f));
-  return text;
-}
+using vorelta_test::hex;
 
 TEST(ArithmeticTest, RoundHalfUp) {
   struct Case {

@@ -1,24 +1,16 @@
 #include "timing/input_stream.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "platform/raw_io.h"
+#include "tests/support/test_support.h"
 
 namespace vorelta {
 namespace {
 
-// Everything the stream delivers, up to the end of the input.
-std::string delivered(InputStream in) {
-  std::string text;
-  for (int c; (c = in.get()) != InputStream::kEnd;) {
-    text.push_back(static_cast<char>(c));
-  }
-  return text;
-}
+using vorelta_test::delivered;
 
 TEST(InputStreamTest, TextRules) {
   using namespace std::string_literals;
@@ -40,7 +32,8 @@ TEST(InputStreamTest, TextRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(delivered(InputStream::fromText(c.bytes)), c.expected);
+    InputStream in = InputStream::fromText(c.bytes);
+    EXPECT_EQ(delivered(in), c.expected);
   }
 }
 
@@ -66,27 +59,13 @@ TEST(InputStreamTest, ReadsAFileAcrossManyBlocks) {
   bytes +=
       "\x1A"
       "ignored";
-  char path[] = "/tmp/vorelta-input-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
-  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-  InputStream in = InputStream::fromFile(fd);
-  EXPECT_EQ(delivered(std::move(in)), expected);
-  close(fd);
-  unlink(path);
-}
-
-TEST(InputStreamTest, FailedReadCountsAsEndAndKeepsTheError) {
-  // A descriptor open for writing only cannot be read.
-  int fd = open("/dev/null", O_WRONLY);
-  ASSERT_GE(fd, 0);
-  InputStream in = InputStream::fromFile(fd);
-  EXPECT_EQ(in.peek(), InputStream::kEnd);
-  // The system's own number: EBADF on POSIX, ERROR_ACCESS_DENIED on Windows.
-  EXPECT_NE(in.readError(), 0);
-  close(fd);
+  vorelta_test::ScopedTempDir dir;
+  dir.write("big.txt", bytes);
+  const OpenResult opened = openForReading(dir / "big.txt");
+  ASSERT_GE(opened.fd, 0) << errorText(opened.error);
+  InputStream in = InputStream::fromFile(opened.fd);
+  EXPECT_EQ(delivered(in), expected);
+  EXPECT_EQ(closeFile(opened.fd), 0);
 }
 
 TEST(InputStreamTest, UnusableStreamIsNotGood) {

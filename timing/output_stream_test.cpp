@@ -6,22 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace vorelta {
 namespace {
 
-// Records every hand-on, and fails from a given one on.
-struct RecordingSink {
-  std::vector<std::string> writes;
-  size_t failFrom = SIZE_MAX;
-
-  Sink sink() {
-    return [this](std::string_view text) {
-      if (writes.size() >= failFrom) return ENOSPC;
-      writes.emplace_back(text);
-      return 0;
-    };
-  }
-};
+using vorelta_test::RecordingSink;
 
 using Writes = std::vector<std::string>;
 

@@ -10,17 +10,16 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
+
+#include "tests/support/test_support.h"
 
 namespace vorelta {
 namespace {
 
-uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
-
-std::string hex(float f) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%a", static_cast<double>(f));
-  return text;
-}
+using vorelta_test::bitsOf;
+using vorelta_test::delivered;
+using vorelta_test::hex;
 
 // The flags of a stream, as one short text: "" when good, else some of
 // "E" (end of input) and "F" (read failed).
@@ -29,15 +28,6 @@ std::string flagsOf(const InputStream& in) {
   if (in.endOfInput()) flags += 'E';
   if (in.readFailed()) flags += 'F';
   return flags;
-}
-
-// What a stream still delivers.
-std::string restOf(InputStream& in) {
-  std::string rest;
-  for (int c; (c = in.get()) != InputStream::kEnd;) {
-    rest.push_back(static_cast<char>(c));
-  }
-  return rest;
 }
 
 constexpr float kOld = 42.0f;  // a field's value before a read
@@ -99,7 +89,7 @@ TEST(ReaderTest, ReadRealSyntaxAndValues) {
     EXPECT_EQ(bitsOf(field), bitsOf(c.value))
         << hex(field) << " != " << hex(c.value);
     EXPECT_EQ(flagsOf(in), c.flags);
-    EXPECT_EQ(restOf(in), c.rest);
+    EXPECT_EQ(delivered(in), c.rest);
   }
 }
 
@@ -177,7 +167,8 @@ TEST(ReaderTest, ShortNumbersAreCorrectlyRounded) {
 }
 
 TEST(ReaderTest, ReadTextLimits) {
-  const std::string x79(79, 'x');
+  const std::string x78(78, 'x');
+  const std::string x79 = x78 + "x";
   struct Case {
     std::string text;
     std::string stored;
@@ -188,7 +179,7 @@ TEST(ReaderTest, ReadTextLimits) {
       {"[a\tb]\nrest", "[a\tb]", "", "\nrest"},
       {"[\r\n", "[", "", "\n"},
       {"\n", "", "", "\n"},
-      {"[" + x79 + "\n", "[" + x79.substr(1), "", "x\n"},  // 80: one stays
+      {"[" + x79 + "\n", "[" + x78, "", "x\n"},  // 80: one stays
       {x79 + "\n", x79, "", "\n"},
       {x79, x79, "", ""},  // the 80th is not examined: no end met
       {"[end", "[end", "E", ""},
@@ -202,7 +193,7 @@ TEST(ReaderTest, ReadTextLimits) {
     readText(in, text);
     EXPECT_EQ(std::string(text.data()), c.stored);
     EXPECT_EQ(flagsOf(in), c.flags);
-    EXPECT_EQ(restOf(in), c.rest);
+    EXPECT_EQ(delivered(in), c.rest);
   }
 }
 
@@ -227,7 +218,7 @@ TEST(ReaderTest, SkipThroughStopsAtDelimiterLimitOrEnd) {
     InputStream in = InputStream::fromText(c.text);
     skipThrough(in, c.delimiter);
     EXPECT_EQ(flagsOf(in), c.flags);
-    EXPECT_EQ(restOf(in), c.rest);
+    EXPECT_EQ(delivered(in), c.rest);
   }
 }
 
@@ -259,42 +250,26 @@ TEST(ReaderTest, OperationsDoNothingOnAStreamThatIsNotGood) {
   readReal(in, real);
   EXPECT_EQ(c, 'o');
   EXPECT_EQ(real, kOld);
-  EXPECT_EQ(flagsOf(in), "F");  // no end-of-input flag added
-  EXPECT_EQ(restOf(in), "x");   // nothing consumed
+  EXPECT_EQ(flagsOf(in), "F");    // no end-of-input flag added
+  EXPECT_EQ(delivered(in), "x");  // nothing consumed
 }
 
-// A record as a monitor manual lays it out: eighteen labelled lines.
-std::string recordText(const std::string& header, const char* pixelClock,
-                       const char* hPolarity, const char* vPolarity,
-                       const char* interlace) {
-  return header + "\n" + "Pixel clock  = " + pixelClock +
-         "\n"
-         "H frequency  = 31.469\n"
-         "V frequency  = 59.94\n"
-         "Line period  = 31.778\n"
-         "H display    = 25.422\n"
-         "H blanking   = 6.356\n"
-         "H fporch     = 0.636\n"
-         "H sync       = 3.813\n"
-         "H bporch     = 1.907\n"
-         "H polarity   = " +
-         hPolarity +
-         "\n"
-         "V total      = 525\n"
-         "V display    = 15253.4\n"
-         "V blanking   = 1430\n"
-         "V fporch     = 317.78\n"
-         "V sync       = 63.556\n"
-         "V bporch     = 1048.67\n"
-         "V polarity   = " +
-         vPolarity +
-         "\n"
-         "Interlace    = " +
-         interlace + "\n";
+// The 640x480 record with its pixel clock, polarities and interlace value
+// replaced.
+std::string vgaRecordWith(std::string_view header, std::string_view pixelClock,
+                          std::string_view hPolarity,
+                          std::string_view vPolarity,
+                          std::string_view interlace) {
+  vorelta_test::TimingValues values = vorelta_test::kVgaValues;
+  values[0] = pixelClock;
+  values[9] = hPolarity;
+  values[16] = vPolarity;
+  values[17] = interlace;
+  return vorelta_test::recordText(header, values);
 }
 
 std::string vgaRecord() {
-  return recordText("[640x480]", "25.175", "-", "+", "0");
+  return vgaRecordWith("[640x480]", "25.175", "-", "+", "0");
 }
 
 void expectVgaValues(const TimingRecord& r) {
@@ -321,7 +296,7 @@ TEST(ReaderTest, ReadsEveryValueOfARecord) {
   EXPECT_EQ(bitsOf(record.vSyncPolarity), kPolarityPlusBits);
   EXPECT_EQ(record.polarityChar, '+');
   EXPECT_EQ(flagsOf(in), "");
-  EXPECT_EQ(restOf(in), "next");  // at the line after the interlace value
+  EXPECT_EQ(delivered(in), "next");  // at the line after the interlace value
 }
 
 TEST(ReaderTest, LayoutDoesNotMatterOnlyTheEqualsSigns) {
@@ -377,7 +352,7 @@ TEST(ReaderTest, LongHeaderLines) {
 
 TEST(ReaderTest, FailedReadKeepsOldValuesAndSharesThePolarityCell) {
   InputStream in = InputStream::fromText(
-      vgaRecord() + recordText("[second]", "fast", "+", "-", "1"));
+      vgaRecord() + vgaRecordWith("[second]", "fast", "+", "-", "1"));
   TimingRecord record;
   readTimingRecord(in, record);
   ASSERT_EQ(flagsOf(in), "");
@@ -438,7 +413,7 @@ TEST(ReaderTest, PolarityCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.polarity);
     InputStream in =
-        InputStream::fromText(recordText("[p]", "25", c.polarity, "+", "0"));
+        InputStream::fromText(vgaRecordWith("[p]", "25", c.polarity, "+", "0"));
     TimingRecord record;
     readTimingRecord(in, record);
     EXPECT_EQ(bitsOf(record.hSyncPolarity), c.bits);

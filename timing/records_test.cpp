@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
+
+#include "tests/support/test_support.h"
 
 namespace vorelta {
 namespace {
 
-uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
+using vorelta_test::bitsOf;
 
 TEST(RecordsTest, NewTimingRecordIsAllZero) {
   TimingRecord record;

@@ -10,27 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace vorelta {
 namespace {
 
-// Collects what an OutputStream hands on, one entry per hand-on.
-struct Sink {
-  std::vector<std::string> writes;
-  std::string all() const {
-    std::string text;
-    for (const std::string& w : writes) text += w;
-    return text;
-  }
-};
-
-OutputStream streamInto(Sink& sink, OutputStream::Mode mode) {
-  return OutputStream(
-      [&sink](std::string_view text) {
-        sink.writes.emplace_back(text);
-        return 0;
-      },
-      mode);
-}
+using Sink = vorelta_test::RecordingSink;
 
 ModeRecord vgaMode(const char* header = "[640x480]") {
   ModeRecord m;
@@ -65,7 +50,7 @@ constexpr const char* kVgaText =
 
 std::string written(const ModeRecord& m) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kBuffered);
+  OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
   writeModeRecord(m, out);
   out.flush();
   return sink.all();
@@ -108,7 +93,7 @@ TEST(WriterTest, HeaderEndsAtItsFirstNul) {
 
 TEST(WriterTest, HeldOutputIsHandedOnAtFlushingLineEnds) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kBuffered);
+  OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
   writeModeRecord(vgaMode(), out);
   writeModeRecord(vgaMode("[next]"), out);
   out.flush();  // the end of the run
@@ -137,7 +122,7 @@ TEST(WriterTest, HeldOutputIsHandedOnAtFlushingLineEnds) {
 
 TEST(WriterTest, HorizontalHalfStopsBeforeTheLineEndOfTheSyncPolarity) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kBuffered);
+  OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
   writeHorizontalLines(vgaMode(), out);
   EXPECT_EQ(sink.writes.back(), "H_BPORCH   = 48\r\n");
   out.flush();
@@ -146,7 +131,7 @@ TEST(WriterTest, HorizontalHalfStopsBeforeTheLineEndOfTheSyncPolarity) {
 
 TEST(WriterTest, ImmediateOutputHandsOnEveryPiece) {
   Sink sink;
-  OutputStream out = streamInto(sink, OutputStream::Mode::kWriteThrough);
+  OutputStream out = sink.stream(OutputStream::Mode::kWriteThrough);
   writeHorizontalLines(vgaMode(), out);
   const std::vector<std::string> start = {
       "[640x480]", "\r\n", "PIXEL_CLK  = ", "25175", "\r\n", "H_DISP     = "};

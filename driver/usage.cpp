@@ -1,0 +1,37 @@
+#include "driver/usage.h"
+
+#include "driver/version.h"
+
+namespace vorelta {
+
+std::string usageText() {
+  return "Usage: vorelta [OPTION]... [FILE]\n"
+         "Convert display-mode timings given in microseconds into the mode\n"
+         "records of the MGA.MON monitor data file. The records go to\n"
+         "standard output, the dialogue to standard error.\n"
+         "\n"
+         "FILE names the timing file; its last component may hold the\n"
+         "wildcards * and ?, and the first matching file is converted. With\n"
+         "no FILE, or one that names no file, the name is asked for. With\n"
+         "FILE -, the records are read from standard input.\n"
+         "\n"
+         "  -d, --decode   turn MGA.MON records back into microsecond timings\n"
+         "  -q, --quiet    give no warnings\n"
+         "      --strict   end with status 2 when a warning was given\n"
+         "  -h, --help     show this help and exit\n"
+         "      --version  show the version and exit\n"
+         "\n"
+         "Exit status: 0 when all went well; 1 when no file was named, on an\n"
+         "I/O error, an unknown option or a record that was not decoded; 2\n"
+         "with --strict when a warning was given; 3 when a value cannot be\n"
+         "converted (a floating-point stop).\n"
+         "\n"
+         "NO_COLOR, set and not empty, turns the colours of the dialogue off.\n"
+         "The manual: man vorelta\n";
+}
+
+std::string versionText() {
+  return std::string(kProgramName) + " " + std::string(kProgramVersion) + "\n";
+}
+
+}  // namespace vorelta

@@ -1,0 +1,152 @@
+#include "tests/support/test_support.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+namespace vorelta_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 18> kLabels = {
+    "Pixel clock (MHz)",  "Horizontal frequency", "Vertical frequency",
+    "Line period (us)",   "H display (us)",       "H blanking (us)",
+    "H front porch (us)", "H sync width (us)",    "H back porch (us)",
+    "H sync polarity",    "V total (lines)",      "V display (us)",
+    "V blanking (us)",    "V front porch (us)",   "V sync width (us)",
+    "V back porch (us)",  "V sync polarity",      "Interlace"};
+
+constexpr std::array<const char*, 12> kKeys = {
+    "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
+    "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
+    "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = ", "INTERLACE_ENABLE = "};
+
+}  // namespace
+
+ScopedTempDir::ScopedTempDir() {
+  // create_directory fails on a name that exists, so a directory it makes is
+  // ours alone, as with mkdtemp.
+  // TMPDIR (TMP, TEMP on Windows) is honoured where it is set.
+  const fs::path base = fs::temp_directory_path();
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "vorelta-test-%016llx",
+                  static_cast<unsigned long long>(random()));
+    const fs::path candidate = base / name;
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      path_ = candidate.generic_string();
+      return;
+    }
+    if (error) throw std::system_error(error, "create_directory");
+  }
+  throw std::runtime_error("no free temporary directory name");
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string ScopedTempDir::operator/(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
+
+void ScopedTempDir::write(std::string_view name, std::string_view bytes) const {
+  std::ofstream file(*this / name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) {
+    throw std::system_error(errno, std::generic_category(), "write");
+  }
+}
+
+void ScopedTempDir::makeDirectory(std::string_view name) const {
+  fs::create_directory(*this / name);
+}
+
+void ScopedTempDir::makeSymlink(std::string_view name,
+                                std::string_view target) const {
+  fs::create_symlink(std::string(target), *this / name);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file),
+                     std::istreambuf_iterator<char>());
+}
+
+std::string hex(float f) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%a", static_cast<double>(f));
+  return text;
+}
+
+uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
+
+const TimingValues kVgaValues = {
+    "25.175", "31.469", "59.94",  "31.778",  "25.422", "6.356",
+    "0.636",  "3.813",  "1.907",  "-",       "525",    "15253.4",
+    "1430",   "317.78", "63.556", "1048.67", "-",      "0"};
+
+TimingValues with(TimingValues values, size_t number, std::string_view text) {
+  values.at(number - 1) = text;
+  return values;
+}
+
+std::string recordText(std::string_view header, const TimingValues& values) {
+  std::string text = std::string(header) + "\n";
+  for (size_t i = 0; i < values.size(); ++i) {
+    text += std::string(kLabels[i]) + " = " + values[i] + "\n";
+  }
+  return text;
+}
+
+const ModeCounts kVgaCounts = {"25175", "640", "16", "96", "48", "0",
+                               "480",   "10",  "2",  "33", "0",  "0"};
+
+std::string recordOutput(std::string_view header, const ModeCounts& counts,
+                         size_t lines) {
+  std::string text = std::string(header) + "\r\n";
+  for (size_t i = 0; i < counts.size() && i + 1 < lines; ++i) {
+    text += kKeys[i] + counts[i] + "\r\n";
+  }
+  if (lines == 14) text += "\r\n";
+  return text;
+}
+
+std::string delivered(vorelta::InputStream& in) {
+  std::string text;
+  for (int c; (c = in.get()) != vorelta::InputStream::kEnd;) {
+    text.push_back(static_cast<char>(c));
+  }
+  return text;
+}
+
+vorelta::Sink RecordingSink::sink() {
+  return [this](std::string_view text) {
+    if (writes.size() >= failFrom) return ENOSPC;
+    writes.emplace_back(text);
+    return 0;
+  };
+}
+
+std::string RecordingSink::all() const {
+  std::string text;
+  for (const std::string& w : writes) text += w;
+  return text;
+}
+
+vorelta::OutputStream RecordingSink::stream(vorelta::OutputStream::Mode mode) {
+  return vorelta::OutputStream(sink(), mode);
+}
+
+}  // namespace vorelta_test

@@ -24,6 +24,26 @@ size_t directoryPartLength(std::string_view pattern) {
   return pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
 }
 
+// A symbolic link counts as what it finally names, as on POSIX: a link to
+// a file is one, a dangling link or one to a directory is not.
+bool namesAnOrdinaryFile(const WIN32_FIND_DATAW& entry,
+                         const std::string& path) {
+  if ((entry.dwFileAttributes & kNotAnOrdinaryFile) != 0) return false;
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return true;
+  }
+  const HANDLE target = ::CreateFileW(
+      toWide(path).c_str(), 0,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool isFile = ::GetFileInformationByHandle(target, &info) &&
+                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  ::CloseHandle(target);
+  return isFile;
+}
+
 }  // namespace
 
 // The system matches the wildcards, as every Windows program does:
@@ -42,9 +62,10 @@ std::optional<FoundFile> findFirstFile(std::string_view pattern) {
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<FoundFile> found;
   do {
-    if ((entry.dwFileAttributes & kNotAnOrdinaryFile) == 0) {
-      std::string name = toUtf8(entry.cFileName);
-      found = FoundFile{name, std::string(prefix).append(name)};
+    std::string name = toUtf8(entry.cFileName);
+    std::string path = std::string(prefix).append(name);
+    if (namesAnOrdinaryFile(entry, path)) {
+      found = FoundFile{std::move(name), std::move(path)};
     }
   } while (!found && ::FindNextFileW(search, &entry));
   ::FindClose(search);

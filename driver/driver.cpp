@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/decode.h"
+#include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "platform/interrupt.h"
 #include "platform/raw_io.h"
@@ -27,19 +29,31 @@ void writeBanner() {
   say("----------------------------------------------------------\n\n");
 }
 
+// A word read at the prompt: what the typed name holds of it, and whether
+// the word was longer.
+struct TypedWord {
+  std::string name;
+  bool cut = false;
+};
+
 // Standard input, read in blocks and taken word by word, so that the rest
 // of a typed line answers the following prompts.
 class WordReader {
  public:
   // The next word, white space before it skipped; empty at the end of the
-  // input (or a failed read) before any character of a word.
-  std::optional<std::string> nextWord() {
+  // input (or a failed read) before any character of a word. Only what the
+  // typed name holds is kept, so memory stays flat whatever the input is.
+  std::optional<TypedWord> nextWord() {
     int c;
     while (isWhiteSpace(c = peek())) ++position_;
     if (c == kEnd) return std::nullopt;
-    std::string word;
+    TypedWord word;
     for (; c != kEnd && !isWhiteSpace(c); c = peek()) {
-      word.push_back(static_cast<char>(c));
+      if (word.name.size() < kLongestTypedName) {
+        word.name.push_back(static_cast<char>(c));
+      } else {
+        word.cut = true;
+      }
       ++position_;
     }
     return word;
@@ -87,16 +101,17 @@ void reportFailure(std::string_view what, int error) {
 // The answer of the last prompt is gone with the input: nothing to convert.
 void writeNoFileNamed() { say("vorelta: no timing file named\n"); }
 
-std::optional<FoundFile> findTypedFile(const std::string& word) {
-  // Longer words do not fit the typed name, so they name no file.
-  if (word.size() > kLongestTypedName) return std::nullopt;
-  return findFirstFile(word);
+std::optional<FoundFile> findTypedFile(const TypedWord& word) {
+  // A longer word does not fit the typed name, so it names no file: its
+  // first part could name another one.
+  if (word.cut) return std::nullopt;
+  return findFirstFile(word.name);
 }
 
-void writeNoSuchFile(const std::string& word, const Colours& colours) {
+void writeNoSuchFile(const TypedWord& word, const Colours& colours) {
   say(std::string("\n\a") + std::string(colours.brightCyan) + "ERROR:  '" +
       std::string(colours.brightWhite));
-  say(word);
+  say(safeForTerminal(word.name));
   say(std::string(colours.brightCyan) + "'  does not exist!" +
       std::string(colours.brightYellow) + "\n\n");
 }
@@ -106,7 +121,7 @@ std::optional<FoundFile> promptForInputFile(const Colours& colours) {
   for (;;) {
     say("Please enter the name of the file:  " +
         std::string(colours.brightWhite));
-    std::optional<std::string> word = input.nextWord();
+    std::optional<TypedWord> word = input.nextWord();
     say(colours.normal);
     if (!word) {
       say("\n");
@@ -123,7 +138,7 @@ std::optional<FoundFile> promptForInputFile(const Colours& colours) {
 
 void writeProgressLine(std::string_view name) {
   say("\n\nProcessing file:  ");
-  say(name);
+  say(safeForTerminal(name));
   say("\n\n");
 }
 
@@ -142,16 +157,30 @@ int writeInformation(const std::string& text) {
   return kExitSuccess;
 }
 
-// Converts the records of an open input file (or standard input) and
-// reports what went wrong on the way.
-int convertFile(int fd, std::string_view name) {
+// Converts (or, asked to, decodes) the records of an open input file, or
+// of standard input, and reports what went wrong on the way.
+int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
+  const std::string shownName = safeForTerminal(name);
+  // Reading what is being appended would never end, as the records written
+  // come back as input.
+  if (isSameFile(fd, kStandardOutput)) {
+    say("vorelta: " + shownName + ": input file is output file\n");
+    return kExitFailure;
+  }
   InputStream in = InputStream::fromFile(fd);
-  TimingRecord record;
-  walkRecords(in, record, standardOutput());
-  standardOutput().flush();
   int status = kExitSuccess;
+  if (commandLine.decode) {
+    OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
+    if (decodeRecords(in, name, standardOutput(), warnings) > 0) {
+      status = kExitFailure;
+    }
+  } else {
+    TimingRecord record;
+    walkRecords(in, record, standardOutput());
+  }
+  standardOutput().flush();
   if (in.readError() != 0) {
-    reportFailure("cannot read " + std::string(name), in.readError());
+    reportFailure("cannot read " + shownName, in.readError());
     status = kExitFailure;
   }
   if (standardOutput().firstError() != 0) {
@@ -199,6 +228,9 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out) {
     }
     if (!in.good()) return;
     convertRecord(in, record, out);
+    // Once a write has failed nothing more can reach the output, so the rest
+    // of the input is not worth reading.
+    if (out.firstError() != 0) return;
     c = look(in);
     if (c == 'n' || c == 'q' || !in.good()) return;
   }
@@ -206,7 +238,8 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out) {
 
 int runProgram(const CommandLine& commandLine) {
   if (!commandLine.unknownOption.empty()) {
-    say("vorelta: unknown option '" + commandLine.unknownOption +
+    say("vorelta: unknown option '" +
+        safeForTerminal(commandLine.unknownOption) +
         "'\nTry 'vorelta --help' for more information.\n");
     return kExitFailure;
   }
@@ -219,7 +252,7 @@ int runProgram(const CommandLine& commandLine) {
   writeBanner();
   if (commandLine.file == kStandardInputName) {
     writeProgressLine(kStandardInputName);
-    return convertFile(kStandardInput, kStandardInputName);
+    return convertFile(kStandardInput, kStandardInputName, commandLine);
   }
   std::optional<FoundFile> found = chooseInputFile(
       commandLine.file ? commandLine.file->c_str() : nullptr, colours);
@@ -228,10 +261,10 @@ int runProgram(const CommandLine& commandLine) {
   OpenResult opened = openForReading(found->path);
   writeProgressLine(found->name);
   if (opened.fd < 0) {
-    reportFailure("cannot open " + found->path, opened.error);
+    reportFailure("cannot open " + safeForTerminal(found->path), opened.error);
     return kExitFailure;
   }
-  int status = convertFile(opened.fd, found->path);
+  int status = convertFile(opened.fd, found->path, commandLine);
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
   return status;

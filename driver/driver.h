@@ -14,7 +14,8 @@ namespace vorelta {
 
 /// Exit statuses of a run that is not stopped by the arithmetic.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;  // no input file named, or an I/O error
+// No input file named, an I/O error, or a record that was not decoded.
+inline constexpr int kExitFailure = 1;
 
 /// The file name that stands for standard input.
 inline constexpr std::string_view kStandardInputName = "-";
@@ -33,7 +34,8 @@ struct Colours {
 Colours coloursFor(const char* noColor);
 
 /// The whole run that `commandLine` asks for: banner, choice of the input
-/// file, its records converted to standard output. Returns the exit status.
+/// file, its records converted to standard output (or, with --decode, its
+/// MGA.MON records decoded into timing records). Returns the exit status.
 int runProgram(const CommandLine& commandLine);
 
 /// The file to convert: the first argument if it names one, else the first
@@ -43,7 +45,8 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
 
 /// Converts every record of `in` onto `out`: skips lines up to one that
 /// begins with "[", converts that record, and goes on until the stream is no
-/// longer good or the line after a record begins with "n" or "q".
+/// longer good, the line after a record begins with "n" or "q", or a write
+/// to `out` has failed.
 void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out);
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,18 @@ TEST(DriverTest, RecordReadInPartIsConvertedThenTheWalkEnds) {
   // A file that ends inside its last record.
   EXPECT_EQ(convertedHeaders(recordText("[a]") + "[cut]\n=25\n"),
             (Headers{"[a]", "[cut]"}));
+}
+
+TEST(DriverTest, WalkStopsAtTheFirstFailedWrite) {
+  vorelta_test::RecordingSink sink;
+  sink.failFrom = 0;
+  OutputStream out = sink.stream(OutputStream::Mode::kWriteThrough);
+  const std::string rest = recordText("[b]");
+  InputStream in = InputStream::fromText(recordText("[a]") + rest);
+  TimingRecord timing;
+  walkRecords(in, timing, out);
+  EXPECT_EQ(out.firstError(), ENOSPC);
+  EXPECT_EQ(vorelta_test::delivered(in), rest);  // not read, not converted
 }
 
 }  // namespace

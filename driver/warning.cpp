@@ -1,10 +1,13 @@
 #include "driver/warning.h"
 
+#include "driver/terminal_text.h"
+
 namespace vorelta {
 
 std::string formatWarning(std::string_view file, long line, long column,
                           std::string_view message) {
-  std::string text(file);
+  // The name may come from a wildcard match, and goes to a terminal.
+  std::string text = safeForTerminal(file);
   text += ':';
   text += std::to_string(line);
   if (column > 0) {

@@ -12,5 +12,10 @@ TEST(WarningTest, FileLineAndColumnWhereOneIsGiven) {
             "t.txt:31: warning: counts differ\n");
 }
 
+TEST(WarningTest, FileNameIsSafeForTheTerminal) {
+  EXPECT_EQ(formatWarning("\033[2J.txt", 1, 2, "m"),
+            "?[2J.txt:1:2: warning: m\n");
+}
+
 }  // namespace
 }  // namespace vorelta

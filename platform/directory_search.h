@@ -18,8 +18,10 @@ struct FoundFile {
 /// see wildcardMatch). The part up to the last "/" names the directory to
 /// search; without one, the current directory. Directories, other special
 /// files and hidden entries (names beginning with ".") never match; a
-/// symbolic link to an ordinary file does. An unreadable directory, or a
-/// pattern ending in "/", finds nothing.
+/// symbolic link to an ordinary file does. A last component without
+/// wildcards is looked up directly, by the same rules, so it is found in a
+/// directory that may be searched but not listed. An unreadable directory,
+/// or a pattern ending in "/", finds nothing.
 std::optional<FoundFile> findFirstFile(std::string_view pattern);
 
 }  // namespace vorelta

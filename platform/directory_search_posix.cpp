@@ -18,6 +18,19 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isVisible(std::string_view name) { return !name.starts_with('.'); }
+
+// A name without wildcards names one entry at most: asked for directly, it
+// is found also in a directory that may be searched but not listed.
+std::optional<FoundFile> lookUp(std::string_view prefix,
+                                std::string_view name) {
+  std::string path = std::string(prefix).append(name);
+  if (!isVisible(name) || !isRegularFile(path)) {
+    return std::nullopt;
+  }
+  return FoundFile{std::string(name), std::move(path)};
+}
+
 // `prefix` is the directory part exactly as the user wrote it, slash
 // included, so joining needs no separator logic and "/" needs no special
 // case.
@@ -27,7 +40,7 @@ std::optional<FoundFile> firstMatch(DIR* directory, std::string_view prefix,
   // way no match was seen.
   while (const dirent* entry = ::readdir(directory)) {
     const std::string_view name = entry->d_name;
-    if (name.starts_with('.') || !wildcardMatch(namePattern, name)) {
+    if (!isVisible(name) || !wildcardMatch(namePattern, name)) {
       continue;
     }
     std::string path = std::string(prefix).append(name);
@@ -49,6 +62,9 @@ std::optional<FoundFile> findFirstFile(std::string_view pattern) {
   // some other directory.
   if (namePattern.empty() || pattern.find('\0') != std::string_view::npos) {
     return std::nullopt;
+  }
+  if (!hasWildcards(namePattern)) {
+    return lookUp(prefix, namePattern);
   }
   const std::string directoryPath = prefix.empty() ? "." : std::string(prefix);
   DIR* directory = ::opendir(directoryPath.c_str());

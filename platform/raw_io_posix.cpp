@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,29 @@ int waitUntilReady(int fd, short events) {
     if (errno != EINTR) {
       return errno;
     }
+  }
+  return 0;
+}
+
+// 0 when `fd` is open on an ordinary file, else the error to report: EISDIR
+// for a directory, ENOTSUP ("Operation not supported") for a FIFO, socket
+// or device, which this program does not read, or fstat's own error.
+int notAnOrdinaryFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    return errno;
+  }
+  if (S_ISREG(info.st_mode)) {
+    return 0;
+  }
+  return S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
+}
+
+// Returns 0 or fcntl's error.
+int clearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    return errno;
   }
   return 0;
 }
@@ -67,17 +91,36 @@ OpenResult openForReading(const std::string& path) {
   if (path.find('\0') != std::string::npos) {
     return OpenResult{-1, ENOENT};
   }
+  // O_NONBLOCK: a FIFO put where the file was found must not hold the open
+  // up; once the file is known to be ordinary, the flag goes again.
   // O_NOCTTY: naming a terminal must not make it this process's controlling
-  // one. Opening a FIFO blocks, so a signal may interrupt it.
-  for (;;) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-      return OpenResult{fd, 0};
-    }
-    if (errno != EINTR) {
-      return OpenResult{-1, errno};
-    }
+  // one.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return OpenResult{-1, errno};
   }
+  // What was opened is checked, not the name: the entry may have been
+  // replaced since the search looked at it.
+  int error = notAnOrdinaryFile(fd);
+  if (error == 0) {
+    error = clearNonBlocking(fd);
+  }
+  if (error != 0) {
+    ::close(fd);
+    return OpenResult{-1, error};
+  }
+  return OpenResult{fd, 0};
+}
+
+bool isSameFile(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
+         S_ISREG(first.st_mode) && S_ISREG(second.st_mode) &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 int closeFile(int fd) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,8 @@
 
 namespace vorelta {
 namespace {
+
+using vorelta_test::ScopedTempDir;
 
 // Reads `fd` to its end, as a reader on the far side of a pipe would.
 std::string drain(int fd, size_t chunk) {
@@ -79,7 +82,7 @@ TEST(RawIoTest, WriteAllReportsFailures) {
 }
 
 TEST(RawIoTest, ReadsAFileToItsEnd) {
-  vorelta_test::ScopedTempDir dir;
+  ScopedTempDir dir;
   const std::string path = dir / "text";
   const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(out, 0) << errorText(errno);
@@ -92,6 +95,8 @@ TEST(RawIoTest, ReadsAFileToItsEnd) {
   EXPECT_EQ(in.error, 0);
   // Not handed on to programs the process might start.
   EXPECT_NE(::fcntl(in.fd, F_GETFD) & FD_CLOEXEC, 0);
+  // Opened without waiting, then left blocking as an ordinary file is.
+  EXPECT_EQ(::fcntl(in.fd, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_TRUE(drain(in.fd, 333) == text);  // a chunk that does not divide it
   char byte;
   const ReadResult again = readSome(in.fd, &byte, 1);
@@ -110,25 +115,66 @@ TEST(RawIoTest, ReportsErrorNumbers) {
   EXPECT_EQ(cut.fd, -1);
   EXPECT_EQ(cut.error, ENOENT);
 
-  const OpenResult directory = openForReading("/");
-  ASSERT_GE(directory.fd, 0) << errorText(directory.error);
-  char buffer[16];
-  const ReadResult got = readSome(directory.fd, buffer, sizeof buffer);
-  EXPECT_EQ(got.count, 0u);
-  EXPECT_EQ(got.error, EISDIR);
-  EXPECT_EQ(closeFile(directory.fd), 0);
-
   EXPECT_EQ(closeFile(-1), EBADF);
 
   EXPECT_FALSE(errorText(ENOENT).empty());
   EXPECT_NE(errorText(ENOENT), errorText(EACCES));
 }
 
+// Only an ordinary file is opened; anything else is closed again, and the
+// open never waits, not even for the writer of a FIFO.
+TEST(RawIoTest, OpensOrdinaryFilesOnly) {
+  ScopedTempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0) << errorText(errno);
+  dir.makeDirectory("sub");
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {dir / "fifo", ENOTSUP},
+      {"/dev/null", ENOTSUP},
+      {dir / "sub", EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const OpenResult opened = openForReading(c.path);
+    EXPECT_EQ(opened.fd, -1);
+    EXPECT_EQ(opened.error, c.error) << errorText(opened.error);
+  }
+}
+
+TEST(RawIoTest, SameFileMeansTheSameOrdinaryFile) {
+  ScopedTempDir dir;
+  dir.write("a", "x");
+  dir.write("b", "x");
+  dir.makeSymlink("link", "a");
+  const OpenResult a = openForReading(dir / "a");
+  const OpenResult b = openForReading(dir / "b");
+  const OpenResult link = openForReading(dir / "link");
+  const int appending = ::open((dir / "a").c_str(), O_WRONLY | O_APPEND);
+  const int null = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(a.fd, 0);
+  ASSERT_GE(b.fd, 0);
+  ASSERT_GE(link.fd, 0);
+  ASSERT_GE(appending, 0);
+  ASSERT_GE(null, 0);
+  EXPECT_TRUE(isSameFile(a.fd, appending));
+  EXPECT_TRUE(isSameFile(a.fd, link.fd));
+  EXPECT_FALSE(isSameFile(a.fd, b.fd));  // same contents, other inode
+  // Two descriptors on one device are no file that could feed itself.
+  EXPECT_FALSE(isSameFile(null, null));
+  EXPECT_FALSE(isSameFile(a.fd, -1));
+  for (int fd : {a.fd, b.fd, link.fd, appending, null}) {
+    EXPECT_EQ(closeFile(fd), 0);
+  }
+}
+
 TEST(TerminalTest, TellsTerminalsFromOtherFiles) {
-  const OpenResult null = openForReading("/dev/null");
-  ASSERT_GE(null.fd, 0) << errorText(null.error);
-  EXPECT_FALSE(isTerminal(null.fd));
-  EXPECT_EQ(closeFile(null.fd), 0);
+  const int null = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0) << errorText(errno);
+  EXPECT_FALSE(isTerminal(null));
+  EXPECT_EQ(closeFile(null), 0);
   EXPECT_FALSE(isTerminal(-1));
 
   const int pty = ::posix_openpt(O_RDWR | O_NOCTTY);

@@ -13,6 +13,11 @@ namespace vorelta {
 ///   wildcardMatch("[ab]", "a")      -> false
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 
+/// Whether `pattern` holds "*" or "?"; without them it matches one name only.
+inline bool hasWildcards(std::string_view pattern) {
+  return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
 }  // namespace vorelta
 
 #endif  // VORELTA_PLATFORM_WILDCARD_MATCH_H_

@@ -8,12 +8,14 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -143,15 +145,22 @@ TEST(ProgramTest, PromptsUntilAWordNamesAFile) {
        "missing.txt\n",
        kPrompt + kAnswered + noSuchFile("missing.txt") + kGivenUp,
        false},
+      // Only what the typed name holds is kept of a longer word, and the
+      // word names no file: neither its whole nor its first part.
       {"a 255-character word names no file, even an existing one",
        {},
        tooLong + "\n",
-       kPrompt + kAnswered + noSuchFile(tooLong) + kGivenUp,
+       kPrompt + kAnswered + noSuchFile(tooLong.substr(0, 254)) + kGivenUp,
        false},
-      {"a 300-character word is shown whole",
+      {"a word cut to an existing name names no file",
+       {},
+       longest + "xyz\n",
+       kPrompt + kAnswered + noSuchFile(longest) + kGivenUp,
+       false},
+      {"a 300-character word is shown as far as it is kept",
        {},
        huge + "\n",
-       kPrompt + kAnswered + noSuchFile(huge) + kGivenUp,
+       kPrompt + kAnswered + noSuchFile(huge.substr(0, 254)) + kGivenUp,
        false},
   };
   for (const Case& c : cases) {
@@ -728,6 +737,214 @@ TEST(ProgramTest, ReportsAFileThatCannotBeOpened) {
                        std::strerror(EACCES) + "\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 1);
+}
+
+// A name that would set the window title and clear the screen, and what the
+// terminal is shown of it.
+const std::string kEscapeName = "\033]0;owned\a\033[2J.txt";
+const std::string kEscapeShown = "?]0;owned??[2J.txt";
+
+// The program is delayed in its open of `path` by a tracer; `swapWhenOpening`
+// puts a FIFO in the file's place once the open has begun, after the search.
+std::vector<std::string> delayOpenOf(const std::string& path,
+                                     const std::string& log) {
+  return {"strace", "-qq",
+          "-o",     log,
+          "-P",     path,
+          "-e",     "trace=openat",
+          "-e",     "inject=openat:delay_enter=1000000"};
+}
+
+void swapWhenOpening(const ScopedTempDir& dir) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (readFile(dir / "strace.log").find("t.txt") == std::string::npos) {
+    if (std::chrono::steady_clock::now() > give_up) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::rename((dir / "t.fifo").c_str(), (dir / "t.txt").c_str());
+}
+
+// "shared/t.txt" in a directory that may be searched but not listed, a
+// common setup for shared folders.
+void makeUnlistableDirectory(const ScopedTempDir& dir, RunOptions&) {
+  dir.makeDirectory("shared");
+  dir.write("shared/t.txt", recordText("[640x480]"));
+  ::chmod((dir / "shared").c_str(), 0711);
+}
+
+// Hostile and unlucky surroundings: endless words, names holding terminal
+// controls, directories that may be searched but not listed, a FIFO put in
+// place of the file found, the output appended to the input, and a reader
+// of the output that went away.
+TEST(ProgramTest, HoldsInHostileSurroundings) {
+  // kPosixFiles: what Windows under Wine cannot have or tell: names holding
+  // control characters, and which file a standard handle that Wine made of
+  // a Linux descriptor is.
+  enum class Needs { kNothing, kNativeRun, kRoot, kTracer, kPosixFiles };
+  struct Case {
+    const char* what;
+    Needs needs;
+    void (*setUp)(const ScopedTempDir&, RunOptions&);
+    std::vector<std::string> args;  // "DIR" stands for the directory
+    std::string dialogue;           // standard error after the banner
+    std::string out;                // standard output, or the file it is
+    int status;
+    void (*duringRun)(const ScopedTempDir&) = nullptr;
+  };
+  const std::string convertedVga = recordOutput("[640x480]");
+  const Case cases[] = {
+      {"a word of 512 MiB in 256 MiB of address space",
+       Needs::kNativeRun,
+       [](const ScopedTempDir& dir, RunOptions& options) {
+         dir.write("zeros", "");
+         std::filesystem::resize_file(dir / "zeros", size_t{512} << 20);
+         options.stdinPath = dir / "zeros";
+         options.memoryLimit = size_t{256} << 20;
+       },
+       {},
+       kPrompt + kAnswered + noSuchFile(std::string(254, '?')) + kGivenUp,
+       "",
+       1},
+      {"terminal controls in a name found by a wildcard",
+       Needs::kPosixFiles,
+       [](const ScopedTempDir& dir, RunOptions&) {
+         dir.write(kEscapeName, recordText("[640x480]"));
+       },
+       {"*.txt"},
+       progress(kEscapeShown),
+       convertedVga,
+       0},
+      {"terminal controls in a typed name",
+       Needs::kPosixFiles,
+       [](const ScopedTempDir& dir, RunOptions& options) {
+         dir.write(kEscapeName, recordText("[640x480]"));
+         options.input = "\033[2Jgone " + kEscapeName;
+       },
+       {},
+       kPrompt + kAnswered + noSuchFile("?[2Jgone") + kPrompt + kAnswered +
+           progress(kEscapeShown),
+       convertedVga,
+       0},
+      {"terminal controls in a name that cannot be opened",
+       Needs::kRoot,
+       [](const ScopedTempDir& dir, RunOptions&) {
+         dir.write(kEscapeName, recordText("[640x480]"));
+         ::chmod((dir / kEscapeName).c_str(), 0);
+       },
+       {"*.txt"},
+       progress(kEscapeShown) + "vorelta: cannot open " + kEscapeShown + ": " +
+           std::strerror(EACCES) + "\n",
+       "",
+       1},
+      {"an exact name in a directory that cannot be listed",
+       Needs::kRoot,
+       makeUnlistableDirectory,
+       {"shared/t.txt"},
+       progress("t.txt"),
+       convertedVga,
+       0},
+      {"a pattern in a directory that cannot be listed",
+       Needs::kRoot,
+       makeUnlistableDirectory,
+       {"shared/t.*"},
+       kGivenUp,
+       "",
+       1},
+      {"a FIFO put in place of the file found",
+       Needs::kTracer,
+       [](const ScopedTempDir& dir, RunOptions& options) {
+         dir.write("t.txt", recordText("[640x480]"));
+         ::mkfifo((dir / "t.fifo").c_str(), 0600);
+         options.wrapper = delayOpenOf(dir / "t.txt", dir / "strace.log");
+       },
+       {"DIR/t.txt"},
+       progress("t.txt") +
+           "vorelta: cannot open DIR/t.txt: " + std::strerror(ENOTSUP) + "\n",
+       "",
+       1,
+       swapWhenOpening},
+      {"standard output appended to the input file",
+       Needs::kPosixFiles,
+       [](const ScopedTempDir& dir, RunOptions& options) {
+         dir.write("t.txt", recordText("[640x480]"));
+         options.stdoutPath = dir / "t.txt";
+         options.appendToStdout = true;
+       },
+       {"t.txt"},
+       progress("t.txt") + "vorelta: t.txt: input file is output file\n",
+       recordText("[640x480]"),
+       1},
+      {"standard output appended to standard input's file",
+       Needs::kPosixFiles,
+       [](const ScopedTempDir& dir, RunOptions& options) {
+         dir.write("t.txt", recordText("[640x480]"));
+         options.stdinPath = dir / "t.txt";
+         options.stdoutPath = dir / "t.txt";
+         options.appendToStdout = true;
+       },
+       {"-"},
+       progress("-") + "vorelta: -: input file is output file\n",
+       recordText("[640x480]"),
+       1},
+      // The walk would reach the failing last record, and stop with status
+      // 3, if it went on after the failed write.
+      {"a closed output pipe with SIGPIPE ignored",
+       Needs::kNothing,
+       [](const ScopedTempDir& dir, RunOptions& options) {
+         std::string text;
+         for (int i = 0; i < 20; ++i) text += recordText("[640x480]");
+         text += recordText("[bad]", with(kVgaValues, 4, "0"));
+         dir.write("t.txt", text);
+         options.stdoutClosedByReader = true;
+       },
+       {"t.txt"},
+       progress("t.txt") + "vorelta: cannot write standard output: " +
+           errorReason(EPIPE) + "\n",
+       "",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs == Needs::kNativeRun && !runsNatively()) continue;
+    // Wine runs only as the owner of its prefix.
+    if (c.needs == Needs::kRoot && (::geteuid() != 0 || testingWindows())) {
+      continue;
+    }
+    if (c.needs == Needs::kPosixFiles && testingWindows()) continue;
+    if (c.needs == Needs::kTracer &&
+        (!runsNatively() || ::access("/usr/bin/strace", X_OK) != 0)) {
+      continue;
+    }
+    ScopedTempDir dir;
+    RunOptions options;
+    c.setUp(dir, options);
+    if (c.needs == Needs::kRoot) {
+      // Permissions do not bind root: run the program as nobody.
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      options.userId = 65534;
+    }
+    auto inDir = [&dir](std::string text) {
+      for (size_t at; (at = text.find("DIR")) != std::string::npos;) {
+        text.replace(at, 3, dir.path());
+      }
+      return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(inDir(arg));
+    std::thread helper;
+    if (c.duringRun != nullptr)
+      helper = std::thread(c.duringRun, std::cref(dir));
+    RunResult r = runProgram(dir.path(), args, options);
+    if (helper.joinable()) helper.join();
+    if (options.userId >= 0 && r.status == 127 && r.err.empty()) {
+      continue;  // nobody cannot reach the binary from here
+    }
+    EXPECT_EQ(r.err, kBanner + inDir(c.dialogue));
+    EXPECT_EQ(options.stdoutPath.empty() ? r.out : readFile(options.stdoutPath),
+              c.out);
+    EXPECT_EQ(r.status, c.status);
+  }
 }
 
 }  // namespace

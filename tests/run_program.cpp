@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,7 +19,11 @@
 namespace vorelta_test {
 namespace {
 
-constexpr std::chrono::seconds kTimeLimit{10};
+std::chrono::seconds timeLimit() {
+  const char* limit = std::getenv("VORELTA_TEST_TIME_LIMIT");
+  const long seconds = limit != nullptr ? std::atol(limit) : 0;
+  return std::chrono::seconds(seconds > 0 ? seconds : 10);
+}
 
 [[noreturn]] void fail(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -61,8 +66,11 @@ std::vector<std::string> launcherWords() {
   return words;
 }
 
-std::vector<std::string> commandLine(const std::vector<std::string>& args) {
+std::vector<std::string> commandLine(
+    const std::vector<std::string>& args,
+    const std::vector<std::string>& wrapper = {}) {
   std::vector<std::string> line = launcherWords();
+  line.insert(line.end(), wrapper.begin(), wrapper.end());
   line.push_back(VORELTA_BINARY);
   line.insert(line.end(), args.begin(), args.end());
   return line;
@@ -140,6 +148,35 @@ std::string withoutCrLf(const std::string& text) {
   return result;
 }
 
+// What the child sets up between fork and exec: only calls that are safe
+// there. Returns false when one fails.
+bool setUpChild(const RunOptions& options, int stdinFd, int stdoutFd,
+                int stderrFd) {
+  if (::dup2(stdinFd, 0) < 0 || ::dup2(stdoutFd, 1) < 0 ||
+      ::dup2(stderrFd, 2) < 0) {
+    return false;
+  }
+  // The test process ignores SIGPIPE; the program gets the usual default
+  // unless the run asks for it ignored.
+  struct sigaction action {};
+  action.sa_handler = options.stdoutClosedByReader ? SIG_IGN : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(SIGPIPE, &action, nullptr) != 0) return false;
+  if (options.memoryLimit != 0) {
+    const rlimit limit = {options.memoryLimit, options.memoryLimit};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  }
+  return options.userId < 0 ||
+         (::setgid(static_cast<gid_t>(options.userId)) == 0 &&
+          ::setuid(static_cast<uid_t>(options.userId)) == 0);
+}
+
+int openOrFail(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) fail("open");
+  return fd;
+}
+
 }  // namespace
 
 bool testingWindows() {
@@ -149,7 +186,25 @@ bool testingWindows() {
 
 std::string errorReason(int error) {
   if (!testingWindows()) return std::strerror(error);
-  return error == ENOSPC ? "Disk full" : "error " + std::to_string(error);
+  switch (error) {
+    case ENOSPC:
+      return "Disk full";
+    case EPIPE:
+      return "Pipe not connected";
+    default:
+      return "error " + std::to_string(error);
+  }
+}
+
+bool runsNatively() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+  return false;
+#endif
+#endif
+  return launcherWords().empty();
 }
 
 RunResult runProgram(const std::string& cwd,
@@ -163,11 +218,15 @@ RunResult runProgram(const std::string& cwd,
   }
   int stdoutFd = out[1];
   if (!options.stdoutPath.empty()) {
-    stdoutFd = ::open(options.stdoutPath.c_str(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (stdoutFd < 0) fail("open");
+    stdoutFd = openOrFail(
+        options.stdoutPath,
+        O_WRONLY | O_CREAT | (options.appendToStdout ? O_APPEND : O_TRUNC));
   }
-  std::vector<std::string> storage = commandLine(arguments);
+  if (options.stdoutClosedByReader) closeIfOpen(out[0]);
+  const int stdinFd = options.stdinPath.empty()
+                          ? in[0]
+                          : openOrFail(options.stdinPath, O_RDONLY);
+  std::vector<std::string> storage = commandLine(arguments, options.wrapper);
   std::vector<char*> argv = argumentVector(storage);
   std::vector<std::string> environmentStorage;
   std::vector<char*> envp =
@@ -176,20 +235,13 @@ RunResult runProgram(const std::string& cwd,
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    if (::dup2(in[0], 0) < 0 || ::dup2(stdoutFd, 1) < 0 ||
-        ::dup2(err[1], 2) < 0) {
-      ::_exit(127);
-    }
-    if (options.userId >= 0 &&
-        (::setgid(static_cast<gid_t>(options.userId)) != 0 ||
-         ::setuid(static_cast<uid_t>(options.userId)) != 0)) {
-      ::_exit(127);
-    }
+    if (!setUpChild(options, stdinFd, stdoutFd, err[1])) ::_exit(127);
     execInChild(cwd, argv, envp);
   }
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
+  if (stdinFd != in[0]) ::close(stdinFd);
   if (stdoutFd != out[1]) {
     ::close(stdoutFd);
     closeIfOpen(out[0]);  // nothing will ever come through this pipe
@@ -200,7 +252,7 @@ RunResult runProgram(const std::string& cwd,
   if (options.input.empty()) closeIfOpen(toChild);
 
   RunResult result;
-  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit();
   bool late = false;
   while (out[0] >= 0 || err[0] >= 0) {
     pollfd fds[3] = {
@@ -251,7 +303,7 @@ RunResult runOnTerminal(const std::string& cwd,
 
   RunResult result;
   bool signalled = options.signal == 0;
-  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit();
   bool late = false;
   while (terminal >= 0) {
     pollfd fds[1] = {{terminal, POLLIN, 0}};

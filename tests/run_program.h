@@ -29,23 +29,41 @@ struct RunResult {
 };
 
 /// How the run's streams are set up. Standard input is a pipe holding
-/// `input` and then closed; standard output is a pipe unless `stdoutPath`
-/// names a file to open (created or truncated) in its place, in which case
-/// `RunResult::out` stays empty.
-/// `userId`, when not -1, is the user the program runs as (for a test run
-/// as root that needs permissions to bind).
+/// `input` and then closed, unless `stdinPath` names a file to read in its
+/// place; standard output is a pipe unless `stdoutPath` names a file to open
+/// (created or truncated, or appended to with `appendToStdout`) in its
+/// place, in which case `RunResult::out` stays empty.
 /// `environment` holds "NAME=value" entries added to the program's own.
 struct RunOptions {
   std::string input;
   std::string stdoutPath;
+  /// The user the program runs as, when not -1 (for a test run as root that
+  /// needs permissions to bind).
   int userId = -1;
+  std::string stdinPath = {};
+  bool appendToStdout = false;
+  /// The reader of the standard output pipe has closed it before the
+  /// program starts, and the program starts with SIGPIPE ignored, as under
+  /// many process supervisors: its writes fail with EPIPE.
+  bool stdoutClosedByReader = false;
+  /// When not 0, the program's address space is limited to this many bytes.
+  size_t memoryLimit = 0;
+  /// Words put before the program (and after VORELTA_TEST_LAUNCHER's), such
+  /// as a tracer.
+  std::vector<std::string> wrapper = {};
   std::vector<std::string> environment = {};
 };
 
+/// Whether the program runs as built, so that limits on its memory measure
+/// the program itself: no launcher, no sanitizer.
+bool runsNatively();
+
 /// Runs the program with `arguments` (argv[1]...) in the directory `cwd`.
-/// A run taking more than ten seconds is killed. The Windows build ends the
-/// lines of standard error in CR LF: `err` has them as LF, and any line
-/// end without its CR as "<LF without CR>", so that tests compare one text.
+/// A run taking longer than the time limit is killed: ten seconds, or the
+/// number of seconds VORELTA_TEST_TIME_LIMIT gives (slow launchers need more).
+/// The Windows build ends the lines of standard error in CR LF: `err` has
+/// them as LF, and any line end without its CR as "<LF without CR>", so that
+/// tests compare one text.
 RunResult runProgram(const std::string& cwd,
                      const std::vector<std::string>& arguments,
                      const RunOptions& options = {});

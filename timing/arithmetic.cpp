@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kKiloPerMega = 1000.0f;
 
+FloatingPointStopHandler stopHandler = nullptr;
+
 // Doubles from here on round to an infinity in single precision: halfway
 // between the largest finite single, (2 - 2^-23) * 2^127, and 2^128.
 constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
@@ -43,6 +45,8 @@ float singleQuotient(float dividend, float divisor) {
   return roundToSingle(quotient);
 }
 
+}  // namespace
+
 int64_t horizontalCount(float timeUs, float pixelClockMHz) {
   return roundHalfUp(singleProduct(timeUs, pixelClockMHz));
 }
@@ -51,7 +55,9 @@ int64_t verticalCount(float timeUs, float linePeriodUs) {
   return roundHalfUp(singleQuotient(timeUs, linePeriodUs));
 }
 
-}  // namespace
+int64_t pixelClockCount(float pixelClockMHz) {
+  return horizontalCount(pixelClockMHz, kKiloPerMega);
+}
 
 int64_t roundHalfUp(float x) {
   float whole = std::floor(x);
@@ -78,7 +84,7 @@ void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode) {
   mode.hSync = horizontalCount(timing.hSyncUs, clock);
   mode.hFrontPorch = horizontalCount(timing.hFrontPorchUs, clock);
   mode.hDisp = horizontalCount(timing.hDisplayUs, clock);
-  mode.pixelClockKHz = horizontalCount(clock, kKiloPerMega);
+  mode.pixelClockKHz = pixelClockCount(clock);
 }
 
 void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode) {
@@ -94,7 +100,15 @@ void computeModeRecord(const TimingRecord& timing, ModeRecord& mode) {
   computeVerticalCounts(timing, mode);
 }
 
+void setFloatingPointStopHandler(FloatingPointStopHandler handler) {
+  stopHandler = handler;
+}
+
 void stopOnFloatingPointFailure(const char* name) {
+  if (stopHandler != nullptr) {
+    stopHandler(name);
+    std::abort();  // a handler that returns breaks its contract
+  }
   // Standard error flushes standard output before its first write, so a
   // complete earlier record is not lost with the process.
   standardError().write(std::string("Floating point error: ") + name + ".\n");

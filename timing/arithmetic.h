@@ -30,6 +30,18 @@ void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode);
 /// Both stages, one after the other.
 void computeModeRecord(const TimingRecord& timing, ModeRecord& mode);
 
+/// One horizontal count: roundHalfUp(single(timeUs * pixelClockMHz)).
+/// A failure stops the run.
+int64_t horizontalCount(float timeUs, float pixelClockMHz);
+
+/// One vertical count: roundHalfUp(single(timeUs / linePeriodUs)).
+/// A failure stops the run.
+int64_t verticalCount(float timeUs, float linePeriodUs);
+
+/// The pixel clock in kHz: roundHalfUp(single(pixelClockMHz * 1000)).
+/// A failure stops the run.
+int64_t pixelClockCount(float pixelClockMHz);
+
 /// The nearest integer, halves going up (toward positive infinity):
 ///   roundHalfUp(2.5f) -> 3, roundHalfUp(-2.5f) -> -2,
 ///   roundHalfUp(0.49999997f) -> 0.
@@ -39,8 +51,17 @@ int64_t roundHalfUp(float x);
 
 /// Hands on what standard output holds, writes "Floating point error:
 /// <name>." and "Abnormal program termination" to standard error and ends
-/// the process with kExitFloatingPointStop.
+/// the process with kExitFloatingPointStop; or, when a stop handler is set,
+/// calls that instead.
 [[noreturn]] void stopOnFloatingPointFailure(const char* name);
+
+/// Something to do in place of ending the process, for a harness that runs
+/// many conversions in one process: it is called with the failure's name
+/// and must not return (it throws, say). The program never sets one.
+using FloatingPointStopHandler = void (*)(const char* name);
+
+/// Sets the handler; nullptr puts the default back.
+void setFloatingPointStopHandler(FloatingPointStopHandler handler);
 
 }  // namespace vorelta
 

@@ -197,5 +197,26 @@ TEST(ArithmeticDeathTest, FailuresStopWithTheEarliestName) {
   }
 }
 
+// A harness's handler takes the stop's place; the default comes back after.
+TEST(ArithmeticTest, StopHandlerTakesThePlaceOfTheExit) {
+  struct Stop {
+    const char* name;
+  };
+  setFloatingPointStopHandler([](const char* name) { throw Stop{name}; });
+  TimingRecord t = vgaTiming();
+  t.linePeriodUs = 0.0f;
+  ModeRecord m;
+  const char* stoppedWith = nullptr;
+  try {
+    computeModeRecord(t, m);
+  } catch (const Stop& stop) {
+    stoppedWith = stop.name;
+  }
+  setFloatingPointStopHandler(nullptr);
+  EXPECT_STREQ(stoppedWith, kDivideByZero);
+  EXPECT_EXIT(computeModeRecord(t, m), testing::ExitedWithCode(3),
+              "Divide by 0");
+}
+
 }  // namespace
 }  // namespace vorelta

@@ -1,0 +1,103 @@
+// Whole-program tests of the way back: MGA.MON records decoded into a
+// timing file, which the program converts back to the same bytes.
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/run_program.h"
+
+namespace vorelta_test {
+namespace {
+
+std::string progress(const std::string& name) {
+  return "\n\nProcessing file:  " + name + "\n\n";
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The files of `directory` whose names end in `ending`.
+std::vector<std::string> filesEndingIn(const std::string& directory,
+                                       const std::string& ending) {
+  std::vector<std::string> files;
+  if (DIR* dir = opendir(directory.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (endsWith(name, ending)) files.push_back(directory + "/" + name);
+    }
+    closedir(dir);
+  }
+  return files;
+}
+
+// The bundled examples' records and every golden output file.
+std::vector<std::string> monitorFiles() {
+  std::vector<std::string> files = filesEndingIn(VORELTA_EXAMPLES_DIR, ".mon");
+  for (const std::string& file : filesEndingIn(VORELTA_GOLDEN_DIR, ".out")) {
+    files.push_back(file);
+  }
+  return files;
+}
+
+TEST(DecodeProgramTest, RecordsDecodeIntoTimingsThatConvertBack) {
+  const std::vector<std::string> files = monitorFiles();
+  ASSERT_GT(files.size(), 2u);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string records = readFile(file);
+    ASSERT_FALSE(records.empty());
+    ScopedTempDir dir;
+    dir.write("in.mon", records);
+    // The file is chosen as for a conversion: a pattern finds it.
+    RunResult decoded = runProgram(dir.path(), {"-d", "*.mon"});
+    EXPECT_TRUE(endsWith(decoded.err, progress("in.mon"))) << decoded.err;
+    EXPECT_EQ(decoded.status, 0);
+    dir.write("timings.txt", decoded.out);
+    RunResult converted = runProgram(dir.path(), {"timings.txt"});
+    EXPECT_EQ(converted.out, records);
+    EXPECT_EQ(converted.status, 0);
+  }
+}
+
+TEST(DecodeProgramTest, ARecordNotDecodedWarnsAndTheRunEndsWithStatusOne) {
+  const std::string vga =
+      readFile(std::string(VORELTA_EXAMPLES_DIR) + "/vga.mon");
+  std::string broken = vga.substr(0, vga.find("\r\n\r\n") + 4);
+  broken.replace(broken.find("H_SYNC     = 96"), 15, "H_SYNC     = 9.6");
+  const std::string input = broken + vga;
+  ScopedTempDir dir;
+  dir.write("in.mon", input);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string stdinText;
+    std::string errEnd;
+  };
+  const Case cases[] = {
+      {{"--decode", "in.mon"},
+       "",
+       progress("in.mon") + "in.mon:5:14: warning: H_SYNC is not a whole "
+                            "number\n"},
+      {{"-dq", "in.mon"}, "", progress("in.mon")},
+      {{"-d", "-"},
+       input,
+       progress("-") + "-:5:14: warning: H_SYNC is not a whole number\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    RunResult r = runProgram(dir.path(), c.arguments, {c.stdinText, ""});
+    EXPECT_TRUE(endsWith(r.err, c.errEnd)) << r.err;
+    EXPECT_EQ(r.status, 1);
+    // The run went on: every good record is there.
+    dir.write("timings.txt", r.out);
+    EXPECT_EQ(runProgram(dir.path(), {"timings.txt"}).out, vga);
+  }
+}
+
+}  // namespace
+}  // namespace vorelta_test

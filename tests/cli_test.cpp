@@ -81,7 +81,7 @@ TEST(CliTest, HelpThatCannotBeWrittenFails) {
   ScopedTempDir dir;
   RunResult r = runProgram(dir.path(), {"--help"}, {"", "/dev/full"});
   EXPECT_EQ(r.err, "vorelta: cannot write standard output: " +
-                       std::string(std::strerror(ENOSPC)) + "\n");
+                       errorReason(ENOSPC) + "\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -179,6 +179,7 @@ TEST(CliTest, EndOfInputAtThePromptSaysNoFileWasNamed) {
 }
 
 TEST(CliTest, InterruptAtThePromptResetsTheTerminal) {
+  if (testingWindows()) GTEST_SKIP() << "a Windows console is no terminal";
   ScopedTempDir dir;
   struct Case {
     int signal;

@@ -3,14 +3,18 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -168,6 +172,20 @@ TEST(ProgramTest, PromptsUntilAWordNamesAFile) {
   }
 }
 
+// A run whose argument matched the file `converted`, shown as `shown`, or
+// (both null) matched nothing, so that the empty input ended the prompt.
+void expectMatch(const RunResult& r, const char* shown, const char* converted) {
+  if (shown != nullptr) {
+    EXPECT_EQ(r.err, kBanner + progress(shown));
+    EXPECT_EQ(r.out, recordOutput("[" + std::string(converted) + "]"));
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_EQ(r.err, kBanner + kGivenUp);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
   struct Case {
     const char* what;
@@ -314,7 +332,13 @@ TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
        nullptr,
        nullptr},
   };
+  // Windows matches names without regard to case and takes "\\" as a
+  // separator; its own cases follow in MatchesAsWindowsDoes.
+  const std::set<std::string_view> posixOnly = {"backslash escapes nothing",
+                                                "names are case-sensitive",
+                                                "wildcards are case-sensitive"};
   for (const Case& c : cases) {
+    if (testingWindows() && posixOnly.contains(c.what)) continue;
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     for (const std::string& d : c.directories) dir.makeDirectory(d);
@@ -322,18 +346,119 @@ TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
       dir.write(f, recordText("[" + f + "]"));
     }
     for (const auto& [name, target] : c.links) dir.makeSymlink(name, target);
-    // With no match the prompt comes, and the empty input ends the run.
-    RunResult r = run(dir, {c.argument});
-    if (c.shown != nullptr) {
-      EXPECT_EQ(r.err, kBanner + progress(c.shown));
-      EXPECT_EQ(r.out, recordOutput("[" + std::string(c.converted) + "]"));
-      EXPECT_EQ(r.status, 0);
-    } else {
-      EXPECT_EQ(r.err, kBanner + kGivenUp);
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.status, 1);
-    }
+    expectMatch(run(dir, {c.argument}), c.shown, c.converted);
   }
+}
+
+// Wine keeps the attributes that Windows programs set (hidden 0x2, system
+// 0x4, read-only 0x1, archive 0x20) in this extended attribute, as Samba does.
+void setWindowsAttributes(const ScopedTempDir& dir, const std::string& name,
+                          const std::string& attributes) {
+  ASSERT_EQ(::setxattr((dir / name).c_str(), "user.DOSATTRIB",
+                       attributes.data(), attributes.size(), 0),
+            0)
+      << std::strerror(errno);
+}
+
+TEST(ProgramTest, MatchesAsWindowsDoes) {
+  if (!testingWindows()) GTEST_SKIP() << "Windows rules of matching";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // attributes
+    std::string argument;
+    const char* shown;  // the name as the directory holds it; null: none
+    const char* converted;
+  };
+  const Case cases[] = {
+      {"names match in any case",
+       {{"good.txt", ""}},
+       "GOOD.TXT",
+       "good.txt",
+       "good.txt"},
+      {"wildcards match in any case",
+       {{"Good.Txt", ""}},
+       "*.tXT",
+       "Good.Txt",
+       "Good.Txt"},
+      {"a backslash separates the directory part",
+       {{"sub/a.txt", ""}},
+       "sub\\a.txt",
+       "a.txt",
+       "sub/a.txt"},
+      {"both separators in one name",
+       {{"sub/in/a.txt", ""}},
+       "sub\\in/*.txt",
+       "a.txt",
+       "sub/in/a.txt"},
+      {"a drive prefix",
+       {{"good.txt", ""}},
+       "Z:good.txt",
+       "good.txt",
+       "good.txt"},
+      {"a read-only file matches",
+       {{"ro.txt", "0x1"}},
+       "ro.txt",
+       "ro.txt",
+       "ro.txt"},
+      {"an archived file matches",
+       {{"ar.txt", "0x20"}},
+       "*.txt",
+       "ar.txt",
+       "ar.txt"},
+      {"a hidden file does not",
+       {{"hid.txt", "0x2"}},
+       "hid.txt",
+       nullptr,
+       nullptr},
+      {"a system file does not",
+       {{"sys.txt", "0x4"}},
+       "*.txt",
+       nullptr,
+       nullptr},
+      {"hidden and system files are passed over",
+       {{"a.txt", "0x2"}, {"b.txt", "0x4"}, {"c.txt", ""}},
+       "*.txt",
+       "c.txt",
+       "c.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    for (const auto& [name, attributes] : c.files) {
+      std::filesystem::create_directories(
+          std::filesystem::path(dir / name).parent_path());
+      dir.write(name, recordText("[" + name + "]"));
+      if (!attributes.empty()) setWindowsAttributes(dir, name, attributes);
+    }
+    expectMatch(run(dir, {c.argument}), c.shown, c.converted);
+  }
+}
+
+TEST(ProgramTest, NamesBeyondAscii) {
+  const std::string overview =
+      "\xc3\x9c"
+      "bersicht \xc3\x9f.txt";
+  const std::string monitor =
+      "\xe3\x83\xa2\xe3\x83\x8b\xe3\x82\xbf\xe3\x83\xbc.txt";
+  const std::string missing = "fehlt-\xc3\xb1.txt";
+  ScopedTempDir dir;
+  dir.write(overview, recordText("[overview]"));
+  dir.write(monitor, recordText("[monitor]"));
+
+  RunResult r = run(dir, {overview});
+  EXPECT_EQ(r.err, kBanner + progress(overview));
+  EXPECT_EQ(r.out, recordOutput("[overview]"));
+  EXPECT_EQ(r.status, 0);
+
+  r = run(dir, {"\xe3\x83\xa2*"});
+  EXPECT_EQ(r.err, kBanner + progress(monitor));
+  EXPECT_EQ(r.out, recordOutput("[monitor]"));
+
+  r = run(dir, {}, missing + "\n" + monitor + "\n");
+  EXPECT_EQ(r.err, kBanner + kPrompt + kAnswered + noSuchFile(missing) +
+                       kPrompt + kAnswered + progress(monitor));
+  EXPECT_EQ(r.out, recordOutput("[monitor]"));
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(ProgramTest, ConvertsOnlyTheFirstMatchInListingOrder) {
@@ -341,16 +466,16 @@ TEST(ProgramTest, ConvertsOnlyTheFirstMatchInListingOrder) {
   for (const char* name : {"b.txt", "a.txt", "c.txt"}) {
     dir.write(name, recordText(std::string("[") + name + "]"));
   }
-  std::string first;
-  DIR* listing = ::opendir(dir.path().c_str());
-  ASSERT_NE(listing, nullptr);
-  while (const dirent* entry = ::readdir(listing)) {
+  // Windows file systems list a directory in the order of the names.
+  std::string first = "a.txt";
+  DIR* listing = testingWindows() ? nullptr : ::opendir(dir.path().c_str());
+  while (const dirent* entry = listing ? ::readdir(listing) : nullptr) {
     if (entry->d_name[0] != '.') {
       first = entry->d_name;
       break;
     }
   }
-  ::closedir(listing);
+  if (listing != nullptr) ::closedir(listing);
 
   RunResult r = run(dir, {"*.txt"});
   EXPECT_EQ(r.err, kBanner + progress(first));
@@ -495,6 +620,22 @@ TEST(ProgramTest, MatchesGoldenFiles) {
   }
 }
 
+TEST(ProgramTest, ReadsAFileBeyondFourGiB) {
+  // A 32-bit build without 64-bit file offsets cannot even stat such a file
+  // (EOVERFLOW), so it would name no file. Sparse: the record and a stop,
+  // then a hole up to past 4 GiB that the walk never reaches.
+  ScopedTempDir dir;
+  dir.write("big.txt", recordText("[big]") + "q\n");
+  std::error_code error;
+  std::filesystem::resize_file(dir / "big.txt", (std::uintmax_t{1} << 32) + 1,
+                               error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  RunResult r = run(dir, {"big*.txt"});
+  EXPECT_EQ(r.err, kBanner + progress("big.txt"));
+  EXPECT_EQ(r.out, recordOutput("[big]"));
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(ProgramTest, FloatingPointFailureStopsTheRun) {
   // The lines written of a record stopped in the vertical stage.
   const std::string horizontalOnly =
@@ -541,6 +682,7 @@ TEST(ProgramTest, TerminalGetsEachPieceAtOnce) {
   ScopedTempDir dir;
   dir.write("modes.txt",
             recordText("[A]") + recordText("[B]", with(kVgaValues, 4, "0")));
+  if (testingWindows()) GTEST_SKIP() << "a Windows console is no terminal";
   // Standard output and standard error share the terminal, so the order of
   // their pieces shows: the unfinished line is out before the message.
   RunResult r = runOnTerminal(dir.path(), {"-q", "modes.txt"});
@@ -556,12 +698,28 @@ TEST(ProgramTest, ReportsAFullStandardOutput) {
   RunResult r = runProgram(dir.path(), {"modes.txt"}, {"", "/dev/full"});
   EXPECT_EQ(r.err, kBanner + progress("modes.txt") +
                        "vorelta: cannot write standard output: " +
-                       std::strerror(ENOSPC) + "\n");
+                       errorReason(ENOSPC) + "\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(ProgramTest, ReportsWhatIsNoOrdinaryFileOnWindows) {
+  if (!testingWindows()) GTEST_SKIP() << "the POSIX search passes FIFOs over";
+  // Wine lists a FIFO as a file; opened, it shows itself as no disk file.
+  ScopedTempDir dir;
+  dir.makeDirectory("sub");
+  ASSERT_EQ(::mkfifo((dir / "sub/locked.txt").c_str(), 0644), 0);
+  RunResult r = run(dir, {"sub\\lock*"});
+  EXPECT_EQ(r.err, kBanner + progress("locked.txt") +
+                       "vorelta: cannot open sub\\locked.txt: "
+                       "Request not supported\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST(ProgramTest, ReportsAFileThatCannotBeOpened) {
   ScopedTempDir dir;
+  // Wine runs only as the owner of its prefix, who may read any file.
+  if (testingWindows()) GTEST_SKIP() << "no unreadable file under Wine";
   dir.makeDirectory("sub");
   dir.write("sub/locked.txt", recordText("[A]"));
   ASSERT_EQ(::chmod((dir / "sub/locked.txt").c_str(), 0), 0);
@@ -622,7 +780,10 @@ void makeUnlistableDirectory(const ScopedTempDir& dir, RunOptions&) {
 // place of the file found, the output appended to the input, and a reader
 // of the output that went away.
 TEST(ProgramTest, HoldsInHostileSurroundings) {
-  enum class Needs { kNothing, kNativeRun, kRoot, kTracer };
+  // kPosixFiles: what Windows under Wine cannot have or tell: names holding
+  // control characters, and which file a standard handle that Wine made of
+  // a Linux descriptor is.
+  enum class Needs { kNothing, kNativeRun, kRoot, kTracer, kPosixFiles };
   struct Case {
     const char* what;
     Needs needs;
@@ -648,7 +809,7 @@ TEST(ProgramTest, HoldsInHostileSurroundings) {
        "",
        1},
       {"terminal controls in a name found by a wildcard",
-       Needs::kNothing,
+       Needs::kPosixFiles,
        [](const ScopedTempDir& dir, RunOptions&) {
          dir.write(kEscapeName, recordText("[640x480]"));
        },
@@ -657,7 +818,7 @@ TEST(ProgramTest, HoldsInHostileSurroundings) {
        convertedVga,
        0},
       {"terminal controls in a typed name",
-       Needs::kNothing,
+       Needs::kPosixFiles,
        [](const ScopedTempDir& dir, RunOptions& options) {
          dir.write(kEscapeName, recordText("[640x480]"));
          options.input = "\033[2Jgone " + kEscapeName;
@@ -706,7 +867,7 @@ TEST(ProgramTest, HoldsInHostileSurroundings) {
        1,
        swapWhenOpening},
       {"standard output appended to the input file",
-       Needs::kNothing,
+       Needs::kPosixFiles,
        [](const ScopedTempDir& dir, RunOptions& options) {
          dir.write("t.txt", recordText("[640x480]"));
          options.stdoutPath = dir / "t.txt";
@@ -717,7 +878,7 @@ TEST(ProgramTest, HoldsInHostileSurroundings) {
        recordText("[640x480]"),
        1},
       {"standard output appended to standard input's file",
-       Needs::kNothing,
+       Needs::kPosixFiles,
        [](const ScopedTempDir& dir, RunOptions& options) {
          dir.write("t.txt", recordText("[640x480]"));
          options.stdinPath = dir / "t.txt";
@@ -741,14 +902,18 @@ TEST(ProgramTest, HoldsInHostileSurroundings) {
        },
        {"t.txt"},
        progress("t.txt") + "vorelta: cannot write standard output: " +
-           std::strerror(EPIPE) + "\n",
+           errorReason(EPIPE) + "\n",
        "",
        1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needs == Needs::kNativeRun && !runsNatively()) continue;
-    if (c.needs == Needs::kRoot && ::geteuid() != 0) continue;
+    // Wine runs only as the owner of its prefix.
+    if (c.needs == Needs::kRoot && (::geteuid() != 0 || testingWindows())) {
+      continue;
+    }
+    if (c.needs == Needs::kPosixFiles && testingWindows()) continue;
     if (c.needs == Needs::kTracer &&
         (!runsNatively() || ::access("/usr/bin/strace", X_OK) != 0)) {
       continue;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace vorelta_test {
@@ -134,6 +135,19 @@ void drain(int& fd, std::string& sink) {
   }
 }
 
+// CR LF to LF; a bare LF is marked, so that a comparison shows it.
+std::string withoutCrLf(const std::string& text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      result += "<LF without CR>";
+    }
+    result += text[i];
+  }
+  return result;
+}
+
 // What the child sets up between fork and exec: only calls that are safe
 // there. Returns false when one fails.
 bool setUpChild(const RunOptions& options, int stdinFd, int stdoutFd,
@@ -164,6 +178,23 @@ int openOrFail(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+bool testingWindows() {
+  const char* platform = std::getenv("VORELTA_TEST_PLATFORM");
+  return platform != nullptr && std::string_view(platform) == "windows";
+}
+
+std::string errorReason(int error) {
+  if (!testingWindows()) return std::strerror(error);
+  switch (error) {
+    case ENOSPC:
+      return "Disk full";
+    case EPIPE:
+      return "Pipe not connected";
+    default:
+      return "error " + std::to_string(error);
+  }
+}
 
 bool runsNatively() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -250,6 +281,7 @@ RunResult runProgram(const std::string& cwd,
   closeIfOpen(err[0]);
   closeIfOpen(toChild);
   collect(pid, late, result);
+  if (testingWindows()) result.err = withoutCrLf(result.err);
   return result;
 }
 

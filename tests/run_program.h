@@ -9,6 +9,14 @@
 
 namespace vorelta_test {
 
+/// Whether the program under test is the Windows build (the environment's
+/// VORELTA_TEST_PLATFORM is "windows"), run through an emulator such as Wine.
+bool testingWindows();
+
+/// The program's text for the POSIX error `error`: strerror's, or under
+/// Wine the text of the Windows error that Wine makes of it.
+std::string errorReason(int error);
+
 /// What a finished run left behind. `status` is the exit status, or -1 when
 /// the program did not exit by itself (killed by a signal or the time-out);
 /// `signal` is then the signal that ended it.
@@ -53,6 +61,9 @@ bool runsNatively();
 /// Runs the program with `arguments` (argv[1]...) in the directory `cwd`.
 /// A run taking longer than the time limit is killed: ten seconds, or the
 /// number of seconds VORELTA_TEST_TIME_LIMIT gives (slow launchers need more).
+/// The Windows build ends the lines of standard error in CR LF: `err` has
+/// them as LF, and any line end without its CR as "<LF without CR>", so that
+/// tests compare one text.
 RunResult runProgram(const std::string& cwd,
                      const std::vector<std::string>& arguments,
                      const RunOptions& options = {});

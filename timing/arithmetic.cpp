@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/console.h"
 #include "timing/output_stream.h"
 
 namespace vorelta {
@@ -122,6 +123,8 @@ void stopOnFloatingPointFailure(const char* name) {
   // complete earlier record is not lost with the process.
   standardError().write(std::string("Floating point error: ") + name + ".\n");
   standardError().write("Abnormal program termination\n");
+  // _Exit skips the handlers of a normal exit, the console's among them.
+  restoreConsole();
   std::_Exit(kExitFloatingPointStop);
 }
 

@@ -1,0 +1,9 @@
+#include "platform/console.h"
+
+namespace vorelta {
+
+void setUpConsole() {}
+
+void restoreConsole() {}
+
+}  // namespace vorelta

@@ -10,9 +10,16 @@ namespace {
 constexpr int kLastEqualsSign = 18;
 constexpr int kRoundedCounts = 4;
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+// The parts one after the other. Appending keeps g++ 12 from a false
+// warning about overlapping copies that chains of operator+ give at -O3.
+template <typename... Parts>
+std::string concat(const Parts&... parts) {
+  std::string text;
+  (text.append(std::string_view(parts)), ...);
+  return text;
 }
+
+std::string quoted(std::string_view text) { return concat("\"", text, "\""); }
 
 // The shortest text that reads back as `value`, the same on every platform.
 std::string shortest(float value) {
@@ -21,17 +28,20 @@ std::string shortest(float value) {
   return std::string(text, result.ptr);
 }
 
+std::string equalsSignNumber(const RecordProblem& problem) {
+  return concat("\"=\" no. ", std::to_string(problem.equalsSign));
+}
+
 // The value a problem is about: by its label where the line has one.
 std::string valueNamed(const RecordProblem& problem) {
-  if (!problem.label.empty()) return quoted(problem.label) + " value";
-  return "the value after \"=\" no. " + std::to_string(problem.equalsSign);
+  if (!problem.label.empty()) return concat(quoted(problem.label), " value");
+  return concat("the value after ", equalsSignNumber(problem));
 }
 
 std::string keptFromBefore(const RecordProblem& problem) {
-  std::string text = std::string(problem.field) + " (after \"=\" no. " +
-                     std::to_string(problem.equalsSign) +
-                     ") keeps the previous record's value, " +
-                     shortest(problem.value);
+  std::string text =
+      concat(problem.field, " (after ", equalsSignNumber(problem),
+             ") keeps the previous record's value, ", shortest(problem.value));
   if (problem.equalsSign < kLastEqualsSign) {
     text += ", and so does every value after it";
   }
@@ -39,22 +49,24 @@ std::string keptFromBefore(const RecordProblem& problem) {
 }
 
 std::string inputEnded(const RecordProblem& problem) {
-  std::string text = "the input ends inside the record; ";
   if (problem.equalsSign < kLastEqualsSign) {
-    return text + problem.field +
-           " and every value after it keep the previous record's values";
+    return concat("the input ends inside the record; ", problem.field,
+                  " and every value after it keep the previous record's "
+                  "values");
   }
-  return text + problem.field + " keeps the previous record's value";
+  return concat("the input ends inside the record; ", problem.field,
+                " keeps the previous record's value");
 }
 
 std::string noEqualsSign(const RecordProblem& problem) {
-  std::string text = "no \"=\" within 255 characters; ";
-  std::string sign = "\"=\" no. " + std::to_string(problem.equalsSign);
+  const char* const start = "no \"=\" within 255 characters; ";
   if (problem.field == nullptr) {
-    return text + "the count goes on as if " + sign + " stood here";
+    return concat(start, "the count goes on as if ", equalsSignNumber(problem),
+                  " stood here");
   }
-  return text + problem.field + " is read from here (" + quoted(problem.text) +
-         ") as if " + sign + " stood before it";
+  return concat(start, problem.field, " is read from here (",
+                quoted(problem.text), ") as if ", equalsSignNumber(problem),
+                " stood before it");
 }
 
 // The quoted text is cut short after some characters, perhaps before the
@@ -67,10 +79,10 @@ std::string withPoint(std::string text) {
 }
 
 std::string lineTotal(const RecordProblem& problem) {
-  std::string text = "H_DISP + H_FPORCH + H_SYNC + H_BPORCH = " +
-                     std::to_string(problem.counted) +
-                     " pixels, but the line period gives " +
-                     std::to_string(problem.expected);
+  std::string text = concat("H_DISP + H_FPORCH + H_SYNC + H_BPORCH = ",
+                            std::to_string(problem.counted),
+                            " pixels, but the line period gives ",
+                            std::to_string(problem.expected));
   // Times printed with too few decimals put each count a pixel or so off:
   // a few pixels, or a small part of the line.
   int64_t gap = problem.counted - problem.expected;
@@ -88,30 +100,32 @@ std::string lineTotal(const RecordProblem& problem) {
 std::string describeProblem(const RecordProblem& problem) {
   switch (problem.kind) {
     case ProblemKind::kNotANumber:
-      return valueNamed(problem) + " is not a number (" + quoted(problem.text) +
-             "); " + keptFromBefore(problem);
+      return concat(valueNamed(problem), " is not a number (",
+                    quoted(problem.text), "); ", keptFromBefore(problem));
     case ProblemKind::kInputEnded:
       return inputEnded(problem);
     case ProblemKind::kNoEqualsSign:
       return noEqualsSign(problem);
     case ProblemKind::kHeaderPassedOver:
-      return quoted(problem.text) +
-             " is read as values of the record before it: an \"=\" is "
-             "missing there, and this record is not converted";
+      return concat(quoted(problem.text),
+                    " is read as values of the record before it: an \"=\" is "
+                    "missing there, and this record is not converted");
     case ProblemKind::kOddPolarity:
-      return valueNamed(problem) + " " + quoted(problem.text) +
-             " is not \"+\" or \"-\"; " + problem.field + " is \"?\"";
+      return concat(valueNamed(problem), " ", quoted(problem.text),
+                    " is not \"+\" or \"-\"; ", problem.field, " is \"?\"");
     case ProblemKind::kLimited:
-      return valueNamed(problem) + " " + problem.text +
-             " is beyond single precision; " + problem.field +
-             " gets the largest single, " + shortest(problem.value);
+      return concat(valueNamed(problem), " ", problem.text,
+                    " is beyond single precision; ", problem.field,
+                    " gets the largest single, ", shortest(problem.value));
     case ProblemKind::kBecameZero:
-      return valueNamed(problem) + " " + problem.text +
-             " is too small for single precision; " + problem.field + " gets 0";
+      return concat(valueNamed(problem), " ", problem.text,
+                    " is too small for single precision; ", problem.field,
+                    " gets 0");
     case ProblemKind::kDecimalComma:
-      return valueNamed(problem) + " " + quoted(problem.text) +
-             " has a decimal comma and reads as " + shortest(problem.value) +
-             "; write " + quoted(withPoint(problem.text));
+      return concat(valueNamed(problem), " ", quoted(problem.text),
+                    " has a decimal comma and reads as ",
+                    shortest(problem.value), "; write ",
+                    quoted(withPoint(problem.text)));
     case ProblemKind::kLineTotal:
       return lineTotal(problem);
   }

@@ -182,6 +182,7 @@ TEST(WarningsTest, CleanFilesGiveNone) {
 // On a console that shows both streams, the warnings about a record stand
 // just before its lines.
 TEST(WarningsTest, ComeBeforeTheirRecordOnATerminal) {
+  if (testingWindows()) GTEST_SKIP() << "a Windows console is no terminal";
   ScopedTempDir dir;
   dir.write("modes.txt",
             afterACleanOne(22, "Pixel clock (MHz)  = 25,175") + record("[C]"));

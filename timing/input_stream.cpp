@@ -19,6 +19,7 @@ InputStream InputStream::fromText(std::string_view bytes) {
   stream.buffer_.assign(bytes.begin(), bytes.end());
   stream.limit_ = stream.buffer_.size();
   stream.skipByteOrderMark();
+  stream.findSpecials();
   return stream;
 }
 
@@ -39,6 +40,7 @@ int InputStream::slowPeek() {
       countThrough(position_);
       passed_ += position_;
       position_ = limit_ = counted_ = 0;
+      carriageReturnAt_ = ctrlZAt_ = 0;
       return kEnd;
     }
     if (c != '\r') return static_cast<unsigned char>(c);
@@ -59,7 +61,49 @@ bool InputStream::refill() {
   position_ = counted_ = 0;
   limit_ = result.count;
   skipByteOrderMark();
+  findSpecials();
   return true;
+}
+
+void InputStream::findSpecials() {
+  findCarriageReturn();
+  ctrlZAt_ = indexOfFirst(kCtrlZ);
+}
+
+void InputStream::findCarriageReturn() {
+  carriageReturnAt_ = indexOfFirst('\r');
+}
+
+// The index of the first `c` from position_ on, or the block's end.
+size_t InputStream::indexOfFirst(char c) const {
+  if (position_ == limit_) return limit_;  // memchr wants a real pointer
+  const char* from = buffer_.data() + position_;
+  const void* found = std::memchr(from, c, limit_ - position_);
+  if (found == nullptr) return limit_;
+  return static_cast<size_t>(static_cast<const char*>(found) - buffer_.data());
+}
+
+// A search in memory for the delimiter over each plain stretch; the rules
+// for the bytes between the stretches are peek()'s.
+InputStream::SkipEnd InputStream::skipThrough(char delimiter, int limit) {
+  auto left = static_cast<size_t>(limit);
+  while (left > 0) {
+    std::string_view plain = plainText();
+    if (plain.empty()) {
+      if (peek() == kEnd) return SkipEnd::kEnd;
+      continue;
+    }
+    const size_t length = std::min(plain.size(), left);
+    if (const void* found = std::memchr(plain.data(), delimiter, length)) {
+      position_ +=
+          static_cast<size_t>(static_cast<const char*>(found) - plain.data()) +
+          1;
+      return SkipEnd::kDelimiter;
+    }
+    position_ += length;
+    left -= length;
+  }
+  return SkipEnd::kLimit;
 }
 
 void InputStream::skipByteOrderMark() {

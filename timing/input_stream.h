@@ -1,6 +1,7 @@
 #ifndef VORELTA_TIMING_INPUT_STREAM_H_
 #define VORELTA_TIMING_INPUT_STREAM_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,25 @@ class InputStream {
     if (c != kEnd) advance();
     return c;
   }
+
+  /// The characters from the next one on that stand in memory as the text
+  /// rules deliver them: up to the next carriage return, Ctrl-Z or the end
+  /// of the block. Empty when one of those is next. Consumes nothing.
+  std::string_view plainText() {
+    if (carriageReturnAt_ < position_) findCarriageReturn();
+    const size_t end = std::min(carriageReturnAt_, ctrlZAt_);
+    return {buffer_.data() + position_, end - position_};
+  }
+  /// Consumes the first `count` characters of plainText().
+  void advanceBy(size_t count) { position_ += count; }
+
+  /// How a skip ended: past its delimiter, at its limit, or at the end of
+  /// the input.
+  enum class SkipEnd { kDelimiter, kLimit, kEnd };
+  /// Consumes characters through the first `delimiter`, or `limit` of them,
+  /// whichever comes first; dropped carriage returns do not count. Sets no
+  /// flag.
+  SkipEnd skipThrough(char delimiter, int limit);
 
   bool good() const { return !endOfInputFlag_ && !readFailed_ && !unusable_; }
   bool endOfInput() const { return endOfInputFlag_; }
@@ -109,6 +129,10 @@ class InputStream {
   int slowPeek();
   bool refill();
   void skipByteOrderMark();
+  // Looks for the carriage return and the Ctrl-Z of a new block.
+  void findSpecials();
+  void findCarriageReturn();
+  size_t indexOfFirst(char c) const;
   size_t indexOf(uint64_t offset) const;
   // Brings line_ and column_ forward to buffer_[end], resolving the mark
   // on the way.
@@ -119,6 +143,11 @@ class InputStream {
   uint64_t passed_ = 0;  // bytes of the blocks before this one
   size_t position_ = 0;
   size_t limit_ = 0;
+  // The first carriage return and the first Ctrl-Z at or after position_
+  // (or the block's end): no byte before them needs a rule. The first is
+  // looked for again once position_ has passed it.
+  size_t carriageReturnAt_ = 0;
+  size_t ctrlZAt_ = 0;
   int fd_ = -1;                   // -1: nothing more to read
   bool sourceExhausted_ = false;  // Ctrl-Z met, or the file has no more bytes
   int readError_ = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "timing/extended_real.h"
 #include "timing/number_value.h"
@@ -23,12 +24,23 @@ constexpr int64_t kCountLimit = 100'000'000'000'000'000;
 bool isWhiteSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-// Consumes white space. When the input ends first, sets the end-of-input and
-// read-failed flags and returns false.
+// Consumes white space, a plain stretch in memory at a time. When the
+// input ends first, sets the end-of-input and read-failed flags and returns
+// false.
 bool skipWhiteSpace(InputStream& in) {
-  int c;
-  while (isWhiteSpace(c = in.peek())) in.advance();
-  if (c != kEnd) return true;
+  for (;;) {
+    std::string_view plain = in.plainText();
+    size_t blanks = 0;
+    while (blanks < plain.size() &&
+           isWhiteSpace(static_cast<unsigned char>(plain[blanks]))) {
+      ++blanks;
+    }
+    in.advanceBy(blanks);
+    if (blanks < plain.size()) return true;
+    int c = in.peek();  // past a carriage return, or into the next block
+    if (c == kEnd) break;
+    if (!isWhiteSpace(c)) return true;
+  }
   in.setEndOfInput();
   in.setReadFailed();
   return false;
@@ -84,7 +96,8 @@ void countUp(int64_t& count) { count = std::min(count + 1, kCountLimit); }
 
 // Consumes the digits that follow, adding each to `number`; returns whether
 // there was one at least.
-bool scanDigits(InputStream& in, ScannedNumber& number, bool fraction) {
+template <typename Source>
+bool scanDigits(Source& in, ScannedNumber& number, bool fraction) {
   bool any = false;
   for (int c; isDigit(c = in.peek()); in.advance()) {
     number.digits.add(c - '0');
@@ -96,7 +109,8 @@ bool scanDigits(InputStream& in, ScannedNumber& number, bool fraction) {
 
 // Consumes "e" or "E", an optional sign and the exponent's digits. Returns
 // false, with what it accepted consumed, when no digit follows.
-bool scanExponent(InputStream& in, ScannedNumber& number) {
+template <typename Source>
+bool scanExponent(Source& in, ScannedNumber& number) {
   in.advance();  // the "e" or "E"
   int c = in.peek();
   bool negative = c == '-';
@@ -111,7 +125,8 @@ bool scanExponent(InputStream& in, ScannedNumber& number) {
 
 // Consumes a number: [sign] digits [. digits] [(e|E) [sign] digits], with
 // one digit at least before or after the point.
-ScannedNumber scanNumber(InputStream& in) {
+template <typename Source>
+ScannedNumber scanNumber(Source& in) {
   ScannedNumber number;
   int c = in.peek();
   if (c == '+' || c == '-') {
@@ -144,9 +159,36 @@ float singleOf(const ScannedNumber& number) {
                          decimalExponent);
 }
 
-// readReal after the white space: the number and what it stores.
+// The characters of a plain stretch in memory, read as the stream would
+// deliver them; kEnd stands for whatever follows the stretch.
+class PlainCursor {
+ public:
+  explicit PlainCursor(std::string_view text)
+      : begin_(text.data()), next_(begin_), end_(begin_ + text.size()) {}
+  int peek() const {
+    return next_ == end_ ? kEnd : static_cast<unsigned char>(*next_);
+  }
+  void advance() { ++next_; }
+  bool atEnd() const { return next_ == end_; }
+  size_t consumed() const { return static_cast<size_t>(next_ - begin_); }
+
+ private:
+  const char* begin_;
+  const char* next_;
+  const char* end_;
+};
+
+// readReal after the white space: the number and what it stores. The
+// number is scanned in memory when the character after it stands in the
+// same plain stretch, and from the stream otherwise.
 void readNumber(InputStream& in, float& field) {
-  ScannedNumber number = scanNumber(in);
+  PlainCursor cursor(in.plainText());
+  ScannedNumber number = scanNumber(cursor);
+  if (cursor.atEnd()) {
+    number = scanNumber(in);
+  } else {
+    in.advanceBy(cursor.consumed());
+  }
   if (!number.valid) {
     in.setReadFailed();
     if (in.peek() == kEnd) in.setEndOfInput();
@@ -384,16 +426,16 @@ class ProblemReporter {
 // skipThrough; returns what ended it.
 SkipEnd skipToLimit(InputStream& in, char delimiter) {
   if (!in.good()) return SkipEnd::kIdle;
-  const int wanted = static_cast<unsigned char>(delimiter);
-  for (int taken = 0; taken < kSkipLimit; ++taken) {
-    int c = in.get();
-    if (c == kEnd) {
-      in.setEndOfInput();
-      return SkipEnd::kEnd;
-    }
-    if (c == wanted) return SkipEnd::kDelimiter;
+  switch (in.skipThrough(delimiter, kSkipLimit)) {
+    case InputStream::SkipEnd::kDelimiter:
+      return SkipEnd::kDelimiter;
+    case InputStream::SkipEnd::kLimit:
+      return SkipEnd::kLimit;
+    case InputStream::SkipEnd::kEnd:
+      break;
   }
-  return SkipEnd::kLimit;
+  in.setEndOfInput();
+  return SkipEnd::kEnd;
 }
 
 // readReal, telling `problems` about the number it reads.

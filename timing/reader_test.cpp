@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/raw_io.h"
 #include "tests/support/test_support.h"
 
 namespace vorelta {
@@ -213,6 +214,9 @@ TEST(ReaderTest, SkipThroughStopsAtDelimiterLimitOrEnd) {
       {x254 + "=next", '=', "", "next"},    // the 255th is the delimiter
       {x254 + "x=next", '=', "", "=next"},  // 255 taken: the "=" stays
       {"abc", '=', "E", ""},
+      {"\r\r" + x254 + "\r=next", '=', "", "next"},  // CRs do not count
+      {"a\r\nb=", '\n', "", "b="},
+      {"ab\x1A=c", '=', "E", ""},  // Ctrl-Z ends the input
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 20));
@@ -221,6 +225,33 @@ TEST(ReaderTest, SkipThroughStopsAtDelimiterLimitOrEnd) {
     EXPECT_EQ(flagsOf(in), c.flags);
     EXPECT_EQ(delivered(in), c.rest);
   }
+}
+
+// Numbers cut by a carriage return or by the end of a block read as they
+// do in one stretch of memory.
+TEST(ReaderTest, NumbersAcrossBlocksAndCarriageReturns) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200'000; ++i) {
+    bytes += " -" + std::to_string(i * 7919 % 100'000) + "." +
+             std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    if (i % 17 == 0) bytes += "1\r2.5\r\r7e\r1 ";
+  }
+  vorelta_test::ScopedTempDir dir;
+  dir.write("numbers.txt", bytes);
+  const OpenResult opened = openForReading(dir / "numbers.txt");
+  ASSERT_GE(opened.fd, 0) << errorText(opened.error);
+  InputStream inFile = InputStream::fromFile(opened.fd);
+  InputStream inMemory = InputStream::fromText(bytes);
+  for (int n = 0; inMemory.good(); ++n) {
+    float fromFile = kOld;
+    float fromMemory = kOld;
+    readReal(inFile, fromFile);
+    readReal(inMemory, fromMemory);
+    ASSERT_EQ(bitsOf(fromFile), bitsOf(fromMemory)) << "number " << n;
+    ASSERT_EQ(flagsOf(inFile), flagsOf(inMemory)) << "number " << n;
+  }
+  EXPECT_EQ(flagsOf(inFile), "EF");
+  EXPECT_EQ(closeFile(opened.fd), 0);
 }
 
 TEST(ReaderTest, TakeCharAndReadNonBlankChar) {

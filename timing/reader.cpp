@@ -146,17 +146,77 @@ ScannedNumber scanNumber(Source& in) {
 }
 
 // The number's value, by the short road where it applies.
+float singleOfInteger(bool negative, uint64_t digits, int64_t decimalExponent) {
+  float single;
+  if (singleOfShortDecimal(negative, digits, decimalExponent, single)) {
+    return single;
+  }
+  return singleOfDecimal(negative, ExtendedReal::fromUint64(digits),
+                         decimalExponent);
+}
+
 float singleOf(const ScannedNumber& number) {
   const int64_t decimalExponent = number.exponent - number.fractionDigits;
   if (const uint64_t* digits = number.digits.exactInteger()) {
-    float single;
-    if (singleOfShortDecimal(number.negative, *digits, decimalExponent,
-                             single)) {
-      return single;
-    }
+    return singleOfInteger(number.negative, *digits, decimalExponent);
   }
   return singleOfDecimal(number.negative, number.digits.value(),
                          decimalExponent);
+}
+
+// Consumes the digits from `next` on into `digits`; returns where they
+// end. Past 19 digits the integer wraps, and nobody uses it.
+const char* scanDigitsInto(const char* next, const char* end,
+                           uint64_t& digits) {
+  for (; next != end && isDigit(static_cast<unsigned char>(*next)); ++next) {
+    digits = digits * 10 + static_cast<unsigned>(*next - '0');
+  }
+  return next;
+}
+
+// Leading zeros leave the integer of the digits as it is.
+const char* skipZeros(const char* next, const char* end) {
+  while (next != end && *next == '0') ++next;
+  return next;
+}
+
+// The common number, read from memory with its state in registers: no
+// exponent part, at most 19 significant digits (which 64 bits hold exactly),
+// and the character after it in the same plain stretch. Returns false,
+// having consumed nothing, for any other text.
+bool readShortNumber(InputStream& in, float& field) {
+  constexpr int64_t kExactDigits = 19;
+  const std::string_view plain = in.plainText();
+  const char* next = plain.data();
+  const char* const end = next + plain.size();
+  bool negative = false;
+  if (next != end && (*next == '+' || *next == '-')) {
+    negative = *next == '-';
+    ++next;
+  }
+  uint64_t digits = 0;
+  const char* const integerStart = next;
+  const char* significantStart = skipZeros(next, end);
+  next = scanDigitsInto(significantStart, end, digits);
+  int64_t significant = next - significantStart;
+  bool anyDigit = next != integerStart;
+  int64_t fractionDigits = 0;
+  if (next != end && *next == '.') {
+    const char* const fractionStart = next + 1;
+    significantStart =
+        digits == 0 ? skipZeros(fractionStart, end) : fractionStart;
+    next = scanDigitsInto(significantStart, end, digits);
+    significant += next - significantStart;
+    fractionDigits = next - fractionStart;
+    anyDigit |= fractionDigits > 0;
+  }
+  if (next == end || !anyDigit || significant > kExactDigits ||
+      fractionDigits > kCountLimit || *next == 'e' || *next == 'E') {
+    return false;
+  }
+  in.advanceBy(static_cast<size_t>(next - plain.data()));
+  field = singleOfInteger(negative, digits, -fractionDigits);
+  return true;
 }
 
 // The characters of a plain stretch in memory, read as the stream would
@@ -182,6 +242,7 @@ class PlainCursor {
 // number is scanned in memory when the character after it stands in the
 // same plain stretch, and from the stream otherwise.
 void readNumber(InputStream& in, float& field) {
+  if (readShortNumber(in, field)) return;
   PlainCursor cursor(in.plainText());
   ScannedNumber number = scanNumber(cursor);
   if (cursor.atEnd()) {

@@ -254,6 +254,40 @@ TEST(ReaderTest, NumbersAcrossBlocksAndCarriageReturns) {
   EXPECT_EQ(closeFile(opened.fd), 0);
 }
 
+// A carriage return inside a number sends it down the general road; the
+// short road for numbers in memory must give the same bits, errno and rest,
+// around its bound of 19 significant digits above all.
+TEST(ReaderTest, NumbersInMemoryReadAsOnTheGeneralRoad) {
+  std::mt19937_64 random(20261222);
+  const char* const signs[] = {"", "-", "+"};
+  const char* const ends[] = {" ", "x", ",5", "e", ".", "\n"};
+  for (int i = 0; i < 200'000; ++i) {
+    std::string digits(random() % 4 == 0 ? random() % 4 : 0, '0');
+    const int count = static_cast<int>(random() % 23);
+    for (int d = 0; d < count; ++d) digits += char('0' + random() % 10);
+    std::string text = signs[random() % 3] + digits;
+    if (random() % 3 != 0)
+      text.insert(text.size() - random() % (count + 1), ".");
+    text += ends[random() % 6];
+    std::string split = text;
+    split.insert(random() % (split.size() + 1), "\r");
+    SCOPED_TRACE(text);
+    float direct = kOld;
+    float general = kOld;
+    InputStream inDirect = InputStream::fromText(text);
+    InputStream inGeneral = InputStream::fromText(split);
+    errno = 0;
+    readReal(inDirect, direct);
+    const int directErrno = errno;
+    errno = 0;
+    readReal(inGeneral, general);
+    ASSERT_EQ(bitsOf(direct), bitsOf(general));
+    ASSERT_EQ(directErrno, errno);
+    ASSERT_EQ(flagsOf(inDirect), flagsOf(inGeneral));
+    ASSERT_EQ(delivered(inDirect), delivered(inGeneral));
+  }
+}
+
 TEST(ReaderTest, TakeCharAndReadNonBlankChar) {
   InputStream in = InputStream::fromText(" \n\t+x");
   char field = 'o';

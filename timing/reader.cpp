@@ -313,7 +313,7 @@ std::string firstWord(std::string text) {
 class ProblemReporter {
  public:
   ProblemReporter(InputStream& in, const ProblemHandler* handler)
-      : in_(in), handler_(handler) {}
+      : in_(in), handler_(handler), errno_(&errno) {}
 
   bool listening() const { return handler_ != nullptr; }
   int told() const { return told_; }
@@ -342,10 +342,12 @@ class ProblemReporter {
   }
 
   // A number was read from the mark `start` on, into `field`. The tests of
-  // an ordinary number are few, so they stay apart from the telling.
+  // an ordinary number are few, so they stay apart from the telling; they
+  // look at the flags, errno and the next character, never at the value,
+  // so that the reading goes on while the value is still being formed.
+  // Only a limited value, or one become zero, sets errno to ERANGE.
   void afterNumber(uint64_t start, float field) {
-    bool mayBeLimited = field == 0 || std::fabs(field) == FLT_MAX;
-    if (!in_.good() || mayBeLimited || in_.peek() == ',') {
+    if (!in_.good() || *errno_ == ERANGE || in_.peek() == ',') {
       checkNumber(start, field);
     }
   }
@@ -478,6 +480,7 @@ class ProblemReporter {
 
   InputStream& in_;
   const ProblemHandler* handler_;
+  int* errno_;  // errno, looked up once
   int sign_ = 1;
   int told_ = 0;
   bool stopped_ = false;

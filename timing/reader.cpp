@@ -563,18 +563,23 @@ int readValues(InputStream& in, TimingRecord& record,
 
 }  // namespace
 
+// A plain stretch in memory at a time, as in skipWhiteSpace.
 void readText(InputStream& in, HeaderText& text) {
+  const size_t capacity = text.size() - 1;
   size_t stored = 0;
-  while (in.good() && stored < text.size() - 1) {
-    int c = in.peek();
-    if (c == kEnd) {
+  while (in.good() && stored < capacity) {
+    const std::string_view plain = in.plainText();
+    const size_t length = std::min(plain.size(), capacity - stored);
+    size_t taken = 0;
+    while (taken < length && plain[taken] != '\n') ++taken;
+    std::copy_n(plain.data(), taken, text.data() + stored);
+    stored += taken;
+    in.advanceBy(taken);
+    if (taken < plain.size() || stored == capacity) break;
+    if (in.peek() == kEnd) {  // else past a carriage return, or a new block
       in.setEndOfInput();
       if (stored == 0) in.setReadFailed();
-      break;
     }
-    if (c == '\n') break;
-    text[stored++] = static_cast<char>(c);
-    in.advance();
   }
   text[stored] = '\0';
 }

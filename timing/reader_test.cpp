@@ -185,6 +185,8 @@ TEST(ReaderTest, ReadTextLimits) {
       {x79 + "\n", x79, "", "\n"},
       {x79, x79, "", ""},  // the 80th is not examined: no end met
       {"[end", "[end", "E", ""},
+      {"[a\rb\r", "[ab", "E", ""},
+      {x78 + "\rx\ry", x79, "", "y"},  // CRs take no place
       {"", "", "EF", ""},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,7 @@ InputStream InputStream::fromText(std::string_view bytes) {
 
 InputStream InputStream::unusableStream() {
   InputStream stream;
-  stream.unusable_ = true;
+  stream.flags_ = kUnusableFlag;
   return stream;
 }
 

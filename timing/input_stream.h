@@ -75,12 +75,12 @@ class InputStream {
   /// flag.
   SkipEnd skipThrough(char delimiter, int limit);
 
-  bool good() const { return !endOfInputFlag_ && !readFailed_ && !unusable_; }
-  bool endOfInput() const { return endOfInputFlag_; }
-  bool readFailed() const { return readFailed_; }
-  bool unusable() const { return unusable_; }
-  void setEndOfInput() { endOfInputFlag_ = true; }
-  void setReadFailed() { readFailed_ = true; }
+  bool good() const { return flags_ == 0; }
+  bool endOfInput() const { return (flags_ & kEndOfInputFlag) != 0; }
+  bool readFailed() const { return (flags_ & kReadFailedFlag) != 0; }
+  bool unusable() const { return (flags_ & kUnusableFlag) != 0; }
+  void setEndOfInput() { flags_ |= kEndOfInputFlag; }
+  void setReadFailed() { flags_ |= kReadFailedFlag; }
 
   /// The system's error number of a failed read of the file, or 0.
   int readError() const { return readError_; }
@@ -151,9 +151,11 @@ class InputStream {
   int fd_ = -1;                   // -1: nothing more to read
   bool sourceExhausted_ = false;  // Ctrl-Z met, or the file has no more bytes
   int readError_ = 0;
-  bool endOfInputFlag_ = false;
-  bool readFailed_ = false;
-  bool unusable_ = false;
+  // The three flags as bits of one byte: good() is one test.
+  static constexpr uint8_t kEndOfInputFlag = 1;
+  static constexpr uint8_t kReadFailedFlag = 2;
+  static constexpr uint8_t kUnusableFlag = 4;
+  uint8_t flags_ = 0;
   bool atStart_ = true;  // no block looked at yet
   // The location of buffer_[counted_]; what lies before it is counted.
   size_t counted_ = 0;

@@ -183,8 +183,9 @@ const char* skipZeros(const char* next, const char* end) {
 // The common number, read from memory with its state in registers: no
 // exponent part, at most 19 significant digits (which 64 bits hold exactly),
 // and the character after it in the same plain stretch. Returns false,
-// having consumed nothing, for any other text.
-bool readShortNumber(InputStream& in, float& field) {
+// having consumed nothing, for any other text. Tells in `commaAfter` whether
+// a "," follows the number.
+bool readShortNumber(InputStream& in, float& field, bool& commaAfter) {
   constexpr int64_t kExactDigits = 19;
   const std::string_view plain = in.plainText();
   const char* next = plain.data();
@@ -215,6 +216,7 @@ bool readShortNumber(InputStream& in, float& field) {
     return false;
   }
   in.advanceBy(static_cast<size_t>(next - plain.data()));
+  commaAfter = *next == ',';
   field = singleOfInteger(negative, digits, -fractionDigits);
   return true;
 }
@@ -240,9 +242,12 @@ class PlainCursor {
 
 // readReal after the white space: the number and what it stores. The
 // number is scanned in memory when the character after it stands in the
-// same plain stretch, and from the stream otherwise.
-void readNumber(InputStream& in, float& field) {
-  if (readShortNumber(in, field)) return;
+// same plain stretch, and from the stream otherwise. Returns true when the
+// number took the short road and no "," follows it: then only errno can
+// tell of a problem with it.
+bool readNumber(InputStream& in, float& field) {
+  bool commaAfter = false;
+  if (readShortNumber(in, field, commaAfter)) return !commaAfter;
   PlainCursor cursor(in.plainText());
   ScannedNumber number = scanNumber(cursor);
   if (cursor.atEnd()) {
@@ -253,9 +258,10 @@ void readNumber(InputStream& in, float& field) {
   if (!number.valid) {
     in.setReadFailed();
     if (in.peek() == kEnd) in.setEndOfInput();
-    return;
+    return false;
   }
   field = singleOf(number);
+  return false;
 }
 
 enum class After { kRealNumber, kPolarity, kNothing };
@@ -341,13 +347,14 @@ class ProblemReporter {
     tell(problem);
   }
 
-  // A number was read from the mark `start` on, into `field`. The tests of
+  // A number was read from the mark `start` on, into `field`; `plain`
+  // says that it took the short road and no "," follows it. The tests of
   // an ordinary number are few, so they stay apart from the telling; they
-  // look at the flags, errno and the next character, never at the value,
-  // so that the reading goes on while the value is still being formed.
-  // Only a limited value, or one become zero, sets errno to ERANGE.
-  void afterNumber(uint64_t start, float field) {
-    if (!in_.good() || *errno_ == ERANGE || in_.peek() == ',') {
+  // never look at the value, so that the reading goes on while the value is
+  // still being formed. Only a limited value, or one become zero, sets
+  // errno to ERANGE.
+  void afterNumber(uint64_t start, float field, bool plain) {
+    if (!plain || *errno_ == ERANGE) {
       checkNumber(start, field);
     }
   }
@@ -510,8 +517,8 @@ void readRealNoting(InputStream& in, float& field, ProblemReporter& problems) {
     return;
   }
   uint64_t start = in.offset();
-  readNumber(in, field);
-  problems.afterNumber(start, field);
+  const bool plainNumber = readNumber(in, field);
+  problems.afterNumber(start, field, plainNumber);
 }
 
 // readTimingRecord after the header line; the checks for problems are

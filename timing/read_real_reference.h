@@ -20,9 +20,10 @@
 
 namespace vorelta {
 
-/// The bytes an input stream delivers for `bytes`: CRs dropped, cut at the
-/// first Ctrl-Z.
+/// The bytes an input stream delivers for `bytes`: a byte-order mark at the
+/// start skipped, CRs dropped, cut at the first Ctrl-Z.
 inline std::string nativeDeliveredText(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   std::string text;
   for (char c : bytes.substr(0, bytes.find('\x1A'))) {
     if (c != '\r') text += c;

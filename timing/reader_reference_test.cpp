@@ -50,6 +50,13 @@ TEST_F(ReaderReferenceTest, NumberForms) {
       "1e-4952",
       // The text rules of the stream: CRs vanish, Ctrl-Z ends the input.
       "1\r2\r.\r5",
+      // A byte-order mark at the start is not delivered (a fuzzer finding:
+      // the reference used to read it as text).
+      "\xEF\xBB\xBF"
+      "23.5",
+      "\xEF\xBB\xBF"
+      "\xEF\xBB\xBF"
+      "1",
       "12\x1A"
       "34",
       "\x1A"

@@ -45,6 +45,17 @@ class OutputStream {
     }
     writeAnyText(text);
   }
+  /// Room for `size` bytes after what is held, to be filled in place and
+  /// then taken with keep(); nullptr when writing through or when the room
+  /// is not free (then write() the text instead).
+  char* roomFor(size_t size) {
+    if (mode_ != Mode::kBuffered || size > kCapacity - heldSize_) {
+      return nullptr;
+    }
+    return held_.data() + heldSize_;
+  }
+  /// Takes the first `size` bytes written into the room from roomFor().
+  void keep(size_t size) { heldSize_ += size; }
   /// CR LF, the line end of the records, on every system.
   void writeLineEnd() { write("\r\n"); }
   /// Hands on whatever is held.

@@ -46,6 +46,23 @@ TEST(OutputStreamTest, FullBufferIsHandedOnBeforeItOverflows) {
   EXPECT_EQ(sink.writes, (Writes{piece, piece, std::string(600, 'y')}));
 }
 
+TEST(OutputStreamTest, RoomIsOnlyGivenWhereHeldTextFits) {
+  RecordingSink sink;
+  OutputStream out(sink.sink(), OutputStream::Mode::kBuffered);
+  out.write("a");
+  char* room = out.roomFor(3);
+  ASSERT_NE(room, nullptr);
+  room[0] = 'b';
+  room[1] = 'c';
+  out.keep(2);  // less than asked for
+  EXPECT_EQ(out.roomFor(OutputStream::kCapacity - 2), nullptr);
+  EXPECT_NE(out.roomFor(OutputStream::kCapacity - 3), nullptr);
+  out.flush();
+  EXPECT_EQ(sink.writes, (Writes{"abc"}));
+  out.setMode(OutputStream::Mode::kWriteThrough);
+  EXPECT_EQ(out.roomFor(1), nullptr);
+}
+
 TEST(OutputStreamTest, FlushFirstKeepsTheOrderOfTwoStreams) {
   RecordingSink sink;
   OutputStream records(sink.sink(), OutputStream::Mode::kBuffered);

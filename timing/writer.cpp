@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "timing/extended_real.h"
@@ -22,17 +23,36 @@ void endLine(OutputStream& out, LineEnd kind) {
   if (kind == LineEnd::kFlushing) out.flush();
 }
 
-std::string_view integerText(int64_t value, char (&buffer)[24]) {
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
+// Every count label has the same width, "PIXEL_CLK  = " and the rest.
+constexpr size_t kCountLabelSize = 13;
+// The label, an int64_t's up to 20 characters and CR LF.
+constexpr size_t kLongestCountLine = kCountLabelSize + 20 + 2;
+
+size_t composeCountLine(char* at, const char (&label)[kCountLabelSize + 1],
+                        int64_t count) {
+  std::memcpy(at, label, kCountLabelSize);
+  char* end =
+      std::to_chars(at + kCountLabelSize, at + kLongestCountLine, count).ptr;
+  end[0] = '\r';
+  end[1] = '\n';
+  return static_cast<size_t>(end + 2 - at);
 }
 
-void writeCountLine(OutputStream& out, std::string_view label, int64_t count,
-                    LineEnd kind) {
-  char buffer[24];
-  out.write(label);
-  out.write(integerText(count, buffer));
-  endLine(out, kind);
+// Held text gets the whole line in one step, in place; written through, the
+// label, the count and the line end go out as pieces of their own.
+void writeCountLine(OutputStream& out, const char (&label)[kCountLabelSize + 1],
+                    int64_t count, LineEnd kind) {
+  if (char* room = out.roomFor(kLongestCountLine)) {
+    out.keep(composeCountLine(room, label, count));
+  } else {
+    char line[kLongestCountLine];
+    const size_t size = composeCountLine(line, label, count);
+    const std::string_view text(line, size);
+    out.write(text.substr(0, kCountLabelSize));
+    out.write(text.substr(kCountLabelSize, size - kCountLabelSize - 2));
+    out.writeLineEnd();
+  }
+  if (kind == LineEnd::kFlushing) out.flush();
 }
 
 // "0", "1" or "?": the codes are compared exactly.

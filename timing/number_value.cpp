@@ -58,33 +58,39 @@ constexpr double kExactDoublePowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int64_t kLargestExactDoublePowerOfTen = 22;
-constexpr uint64_t kExactDoubleIntegers = uint64_t{1} << 53;
-// The 29 fraction bits of a double that a single drops, and their value at
-// a midpoint between two singles.
+// Digits below 2^64 times 10^19 stay below 1.9 * 10^38, under the largest
+// single.
+constexpr int64_t kLargestDoubleRoadExponent = 19;
+// The 29 fraction bits of a double that a single drops, their value at a
+// midpoint between two singles, and how near to one a double may not come.
 constexpr uint64_t kDoubleBitsBelowSingle = (uint64_t{1} << 29) - 1;
 constexpr uint64_t kDoubleMidpointOfSingles = uint64_t{1} << 28;
+constexpr uint64_t kDoubleUnitsOffMidpoint = 8;
 
-// Where the digits and the power are exact doubles, their double quotient or
-// product is the exact value rounded once to 53 bits. Unless that lands on a
-// midpoint between two singles, it lies on the same side of every midpoint
-// as the exact value, and so does the value rounded to 64 bits (a 64-bit
-// rounding that lands on a midpoint lies within 2^-64 of it, and so rounds
-// to it in 53 bits too): rounded on to a single, all three give the same.
-// The values lie between 10^-22 and 2^53 * 10^22, normal singles.
+// The digits as a double (exact below 2^53, else rounded once) and the
+// exact power give a double quotient or product within two units of its
+// last place of the exact value: two roundings, each within 2^-53 of the
+// value. Where it lies more than eight units from every midpoint between
+// two singles, the exact value lies on the same side of each, more than
+// 2^-51 of itself away; so does the value rounded to 64 bits, which moves by
+// at most 2^-64 of itself and never past a midpoint (a 64-bit value):
+// rounded on to a single, all three give the same. The values lie between
+// 10^-22 and 2^64 * 10^19, normal singles.
 bool singleByDouble(uint64_t digits, int64_t decimalExponent, float& single) {
-  if (digits >= kExactDoubleIntegers ||
-      decimalExponent < -kLargestExactDoublePowerOfTen ||
-      decimalExponent > kLargestExactDoublePowerOfTen) {
+  if (decimalExponent < -kLargestExactDoublePowerOfTen ||
+      decimalExponent > kLargestDoubleRoadExponent) {
     return false;
   }
   const auto integer = static_cast<double>(digits);
   const double value = decimalExponent < 0
                            ? integer / kExactDoublePowersOfTen[-decimalExponent]
                            : integer * kExactDoublePowersOfTen[decimalExponent];
-  if ((std::bit_cast<uint64_t>(value) & kDoubleBitsBelowSingle) ==
-      kDoubleMidpointOfSingles) {
-    return false;
-  }
+  const uint64_t dropped =
+      std::bit_cast<uint64_t>(value) & kDoubleBitsBelowSingle;
+  const uint64_t offMidpoint = dropped > kDoubleMidpointOfSingles
+                                   ? dropped - kDoubleMidpointOfSingles
+                                   : kDoubleMidpointOfSingles - dropped;
+  if (offMidpoint <= kDoubleUnitsOffMidpoint) return false;
   single = static_cast<float>(value);
   return true;
 }

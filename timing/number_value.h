@@ -20,8 +20,8 @@ float singleOfDecimal(bool negative, const ExtendedReal& digits,
 /// whose integer fits 64 bits and a decimal exponent within
 /// +-kLargestExactPowerOfTen. Then both factors are exact, and the value is
 /// one 128-bit product or quotient rounded to 64 bits and then to 24; or,
-/// for digits below 2^53 and powers up to 10^22, one double quotient or
-/// product rounded to 24 bits where that gives the same.
+/// for powers from 10^-22 to 10^19, one double quotient or product rounded
+/// to 24 bits where that is far enough from a midpoint to give the same.
 /// Returns false, storing nothing, for any other number.
 bool singleOfShortDecimal(bool negative, uint64_t digits,
                           int64_t decimalExponent, float& single);

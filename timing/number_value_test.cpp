@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "timing/uint128.h"
+
 namespace vorelta {
 namespace {
 
@@ -42,8 +44,9 @@ std::optional<Outcome> shortRoad(bool negative, uint64_t digits,
 
 void expectSameOnBothRoads(bool negative, uint64_t digits, int64_t exponent) {
   std::string text = negative ? "-" : "";
-  text.append(std::to_string(digits)).append("e").append(
-      std::to_string(exponent));
+  text.append(std::to_string(digits))
+      .append("e")
+      .append(std::to_string(exponent));
   SCOPED_TRACE(text);
   const std::optional<Outcome> fast = shortRoad(negative, digits, exponent);
   ASSERT_TRUE(fast.has_value());
@@ -119,6 +122,30 @@ TEST(NumberValueTest, ShortRoadAgreesOnARandomSample) {
     const Outcome expected = general(negative, digits, exponent);
     ASSERT_EQ(*fast, expected)
         << (negative ? "-" : "") << digits << "e" << exponent;
+  }
+}
+
+// Digits whose quotient by 10^k lies on or within 2^-60 of a midpoint
+// between two singles: an odd 25-bit M times 5^k, shifted to a width of 54
+// to 64 bits, is M * 2^j * 10^k; the integers beside it come near M * 2^j.
+TEST(NumberValueTest, ShortRoadAgreesBesideMidpointsOfSingles) {
+  std::mt19937_64 random(0x3D1D'7017);
+  for (int i = 0; i < 100'000; ++i) {
+    const uint64_t bits = random();
+    const uint64_t midpoint = (uint64_t{1} << 24) | (bits >> 40) | 1;
+    const int k = static_cast<int>(bits % 23);
+    uint64_t five = 1;
+    for (int n = 0; n < k; ++n) five *= 5;
+    const wide::UInt128 product = wide::multiply(midpoint, five);
+    const int width = 54 + static_cast<int>((bits >> 8) % 11);
+    const int shift = width - wide::bitWidth(product);
+    const uint64_t digits = shift >= 0 ? wide::shiftLeft(product, shift).low
+                                       : wide::shiftRight(product, -shift).low;
+    for (uint64_t beside : {digits - 1, digits, digits + 1}) {
+      const std::optional<Outcome> fast = shortRoad(false, beside, -k);
+      ASSERT_TRUE(fast.has_value());
+      ASSERT_EQ(*fast, general(false, beside, -k)) << beside << "e-" << k;
+    }
   }
 }
 

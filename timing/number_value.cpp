@@ -53,48 +53,6 @@ uint32_t singleBits(Normal value) {
           ((uint32_t{1} << kSingleFractionBits) - 1));
 }
 
-// The doubles 10^0 to 10^22 are exact (5^22 < 2^53).
-constexpr double kExactDoublePowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int64_t kLargestExactDoublePowerOfTen = 22;
-// Digits below 2^64 times 10^19 stay below 1.9 * 10^38, under the largest
-// single.
-constexpr int64_t kLargestDoubleRoadExponent = 19;
-// The 29 fraction bits of a double that a single drops, their value at a
-// midpoint between two singles, and how near to one a double may not come.
-constexpr uint64_t kDoubleBitsBelowSingle = (uint64_t{1} << 29) - 1;
-constexpr uint64_t kDoubleMidpointOfSingles = uint64_t{1} << 28;
-constexpr uint64_t kDoubleUnitsOffMidpoint = 8;
-
-// The digits as a double (exact below 2^53, else rounded once) and the
-// exact power give a double quotient or product within two units of its
-// last place of the exact value: two roundings, each within 2^-53 of the
-// value. Where it lies more than eight units from every midpoint between
-// two singles, the exact value lies on the same side of each, more than
-// 2^-51 of itself away; so does the value rounded to 64 bits, which moves by
-// at most 2^-64 of itself and never past a midpoint (a 64-bit value):
-// rounded on to a single, all three give the same. The values lie between
-// 10^-22 and 2^64 * 10^19, normal singles.
-bool singleByDouble(uint64_t digits, int64_t decimalExponent, float& single) {
-  if (decimalExponent < -kLargestExactDoublePowerOfTen ||
-      decimalExponent > kLargestDoubleRoadExponent) {
-    return false;
-  }
-  const auto integer = static_cast<double>(digits);
-  const double value = decimalExponent < 0
-                           ? integer / kExactDoublePowersOfTen[-decimalExponent]
-                           : integer * kExactDoublePowersOfTen[decimalExponent];
-  const uint64_t dropped =
-      std::bit_cast<uint64_t>(value) & kDoubleBitsBelowSingle;
-  const uint64_t offMidpoint = dropped > kDoubleMidpointOfSingles
-                                   ? dropped - kDoubleMidpointOfSingles
-                                   : kDoubleMidpointOfSingles - dropped;
-  if (offMidpoint <= kDoubleUnitsOffMidpoint) return false;
-  single = static_cast<float>(value);
-  return true;
-}
-
 }  // namespace
 
 float singleOfDecimal(bool negative, const ExtendedReal& digits,
@@ -120,18 +78,14 @@ float singleOfDecimal(bool negative, const ExtendedReal& digits,
   return single;
 }
 
-bool singleOfShortDecimal(bool negative, uint64_t digits,
-                          int64_t decimalExponent, float& single) {
+bool singleOfShortDecimalExactly(bool negative, uint64_t digits,
+                                 int64_t decimalExponent, float& single) {
   if (decimalExponent < -kLargestExactPowerOfTen ||
       decimalExponent > kLargestExactPowerOfTen) {
     return false;
   }
   if (digits == 0) {
     single = negative ? -0.0f : 0.0f;
-    return true;
-  }
-  if (singleByDouble(digits, decimalExponent, single)) {
-    if (negative) single = -single;
     return true;
   }
   const Normal integer = normalized(digits, 0);

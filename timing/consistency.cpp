@@ -26,15 +26,15 @@ std::optional<RecordProblem> checkLineTotal(const TimingRecord& timing,
     if (!summable(count)) return std::nullopt;
     counted += count;
   }
-  if (!horizontalCountCompletes(timing.linePeriodUs, timing.pixelClockMHz)) {
+  std::optional<int64_t> expected =
+      horizontalCountIfComplete(timing.linePeriodUs, timing.pixelClockMHz);
+  if (!expected || counted == *expected || !summable(*expected)) {
     return std::nullopt;
   }
-  int64_t expected = horizontalCount(timing.linePeriodUs, timing.pixelClockMHz);
-  if (counted == expected || !summable(expected)) return std::nullopt;
   RecordProblem problem;
   problem.kind = ProblemKind::kLineTotal;
   problem.counted = counted;
-  problem.expected = expected;
+  problem.expected = *expected;
   return problem;
 }
 

@@ -413,12 +413,16 @@ class ProblemReporter {
   // header taken for values. Looked for once a record, and before any other
   // problem (see begin), so that the warnings keep the order of the text.
   void passBrackets() {
+    if (in_.consumedSince('[', scanned_)) lookAtBrackets();
+    scanned_ = in_.offset();
+  }
+
+  void lookAtBrackets() {
     const uint64_t now = in_.offset();
     for (uint64_t at = in_.findInBlock('[', scanned_, now); at < now;
          at = in_.findInBlock('[', at + 1, now)) {
       if (in_.textBefore(at, 1) == "\n") headerPassedOver(at);
     }
-    scanned_ = now;
   }
 
   void headerPassedOver(uint64_t at) {

@@ -351,9 +351,10 @@ class ProblemReporter {
   // says that it took the short road and no "," follows it. The tests of
   // an ordinary number are few, so they stay apart from the telling; they
   // never look at the value, so that the reading goes on while the value is
-  // still being formed. Only a limited value, or one become zero, sets
-  // errno to ERANGE.
-  void afterNumber(uint64_t start, float field, bool plain) {
+  // still being formed: `field` is taken by reference, as a copy would load
+  // the value at once and wait for it. Only a limited value, or one become
+  // zero, sets errno to ERANGE.
+  void afterNumber(uint64_t start, const float& field, bool plain) {
     if (!plain || *errno_ == ERANGE) {
       checkNumber(start, field);
     }

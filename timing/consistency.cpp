@@ -1,5 +1,6 @@
 #include "timing/consistency.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "timing/arithmetic.h"
@@ -15,6 +16,16 @@ bool summable(int64_t count) {
   return count < kLargestSummedCount && count > -kLargestSummedCount;
 }
 
+// Whether the line's count is certainly `counted`, seen from the exact
+// product alone: below 2^20 the rounding to single moves it by at most 1/16,
+// so within 1/4 of `counted` it still rounds to `counted`. This spares the
+// roundings for the records that add up; the others take the full way.
+bool certainlyAddsUp(int64_t counted, float linePeriodUs, float pixelClockMHz) {
+  const double product = static_cast<double>(linePeriodUs) * pixelClockMHz;
+  return std::fabs(product) < 0x1p20 &&
+         std::fabs(product - static_cast<double>(counted)) < 0.25;
+}
+
 }  // namespace
 
 std::optional<RecordProblem> checkLineTotal(const TimingRecord& timing,
@@ -25,6 +36,9 @@ std::optional<RecordProblem> checkLineTotal(const TimingRecord& timing,
   for (int64_t count : counts) {
     if (!summable(count)) return std::nullopt;
     counted += count;
+  }
+  if (certainlyAddsUp(counted, timing.linePeriodUs, timing.pixelClockMHz)) {
+    return std::nullopt;
   }
   std::optional<int64_t> expected =
       horizontalCountIfComplete(timing.linePeriodUs, timing.pixelClockMHz);

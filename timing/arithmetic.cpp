@@ -51,6 +51,22 @@ float singleQuotient(float dividend, float divisor) {
   return roundToSingle(quotient);
 }
 
+// roundHalfUp without the stop: nothing when the count lies outside the
+// signed 64-bit range. Integer steps in place of floor, which is a library
+// call on many targets. Preconditions: x is finite.
+std::optional<int64_t> roundedHalfUp(float x) {
+  // From 2^23 on in magnitude a single is a whole number.
+  if (std::fabs(x) >= 0x1p23f) {
+    if (!floorFitsInt64(x)) return std::nullopt;
+    return static_cast<int64_t>(x);
+  }
+  auto whole = static_cast<int64_t>(x);  // toward zero, exactly
+  if (static_cast<float>(whole) > x) --whole;
+  // whole + 0.5 is exact in double: the exact test x - whole >= 0.5.
+  if (static_cast<double>(x) >= static_cast<double>(whole) + 0.5) ++whole;
+  return whole;
+}
+
 }  // namespace
 
 int64_t verticalCount(float timeUs, float linePeriodUs) {
@@ -65,23 +81,17 @@ int64_t horizontalCount(float timeUs, float pixelClockMHz) {
   return roundHalfUp(roundToSingle(exactProduct(timeUs, pixelClockMHz)));
 }
 
-bool horizontalCountCompletes(float timeUs, float pixelClockMHz) {
+std::optional<int64_t> horizontalCountIfComplete(float timeUs,
+                                                 float pixelClockMHz) {
   double product = exactProduct(timeUs, pixelClockMHz);
-  return roundsToFiniteSingle(product) &&
-         floorFitsInt64(std::floor(static_cast<float>(product)));
+  if (!roundsToFiniteSingle(product)) return std::nullopt;
+  return roundedHalfUp(static_cast<float>(product));
 }
 
 int64_t roundHalfUp(float x) {
-  float whole = std::floor(x);
-  if (!floorFitsInt64(whole)) stopOnFloatingPointFailure(kDomain);
-  int64_t count = static_cast<int64_t>(whole);
-  // A fractional x lies below 2^23 in magnitude, so whole + 0.5 is exact in
-  // double and this is the exact test x - whole >= 0.5.
-  if (x != whole &&
-      static_cast<double>(x) >= static_cast<double>(whole) + 0.5) {
-    ++count;
-  }
-  return count;
+  std::optional<int64_t> count = roundedHalfUp(x);
+  if (!count) stopOnFloatingPointFailure(kDomain);
+  return *count;
 }
 
 void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode) {

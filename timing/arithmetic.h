@@ -2,6 +2,7 @@
 #define VORELTA_TIMING_ARITHMETIC_H_
 
 #include <cstdint>
+#include <optional>
 
 #include "timing/records.h"
 
@@ -34,9 +35,10 @@ void computeModeRecord(const TimingRecord& timing, ModeRecord& mode);
 /// A failure stops the run.
 int64_t horizontalCount(float timeUs, float pixelClockMHz);
 
-/// Whether horizontalCount(timeUs, pixelClockMHz) gives a count rather than
-/// stopping the run; for checks that must never stop it.
-bool horizontalCountCompletes(float timeUs, float pixelClockMHz);
+/// horizontalCount(timeUs, pixelClockMHz) where it gives a count; nothing
+/// where it would stop the run. For checks that must never stop it.
+std::optional<int64_t> horizontalCountIfComplete(float timeUs,
+                                                 float pixelClockMHz);
 
 /// One vertical count: roundHalfUp(single(timeUs / linePeriodUs)).
 /// A failure stops the run.

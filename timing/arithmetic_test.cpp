@@ -55,6 +55,34 @@ TEST(ArithmeticDeathTest, RoundHalfUpOutsideSixtyFourBits) {
   EXPECT_EXIT(roundHalfUp(FLT_MAX), testing::ExitedWithCode(3), "Domain");
 }
 
+// The count a check forms without ever stopping the run: the same as
+// horizontalCount where that completes, nothing where it would stop.
+TEST(ArithmeticTest, HorizontalCountIfComplete) {
+  struct Case {
+    float timeUs;
+    float clockMHz;
+  };
+  const Case completing[] = {
+      {31.778f, 25.175f}, {2.5f, 1.0f},           {-2.5f, 1.0f},
+      {-0x1p-149f, 1.0f}, {0x1.fffffep62f, 1.0f}, {-0x1p62f, 2.0f},
+  };
+  for (const Case& c : completing) {
+    SCOPED_TRACE(hex(c.timeUs));
+    EXPECT_EQ(horizontalCountIfComplete(c.timeUs, c.clockMHz),
+              horizontalCount(c.timeUs, c.clockMHz));
+  }
+  const Case stopping[] = {
+      {0x1p62f, 2.0f},  // the count reaches 2^63: Domain
+      {FLT_MAX, 1.0f},  // a whole single far beyond 64 bits
+      {FLT_MAX, 2.0f},  // the product rounds to infinity: Overflow
+      {-FLT_MAX, FLT_MAX},
+  };
+  for (const Case& c : stopping) {
+    SCOPED_TRACE(hex(c.timeUs));
+    EXPECT_EQ(horizontalCountIfComplete(c.timeUs, c.clockMHz), std::nullopt);
+  }
+}
+
 // An ordinary 640x480 record, to be changed field by field.
 TimingRecord vgaTiming() {
   TimingRecord t;

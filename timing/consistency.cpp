@@ -1,5 +1,6 @@
 #include "timing/consistency.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "timing/arithmetic.h"
@@ -15,6 +16,16 @@ bool summable(int64_t count) {
   return count < kLargestSummedCount && count > -kLargestSummedCount;
 }
 
+// Whether the line's count is certainly `counted`, seen from the exact
+// product alone: below 2^20 the rounding to single moves it by at most 1/16,
+// so within 1/4 of `counted` it still rounds to `counted`. This spares the
+// roundings for the records that add up; the others take the full way.
+bool certainlyAddsUp(int64_t counted, float linePeriodUs, float pixelClockMHz) {
+  const double product = static_cast<double>(linePeriodUs) * pixelClockMHz;
+  return std::fabs(product) < 0x1p20 &&
+         std::fabs(product - static_cast<double>(counted)) < 0.25;
+}
+
 }  // namespace
 
 std::optional<RecordProblem> checkLineTotal(const TimingRecord& timing,
@@ -26,15 +37,18 @@ std::optional<RecordProblem> checkLineTotal(const TimingRecord& timing,
     if (!summable(count)) return std::nullopt;
     counted += count;
   }
-  if (!horizontalCountCompletes(timing.linePeriodUs, timing.pixelClockMHz)) {
+  if (certainlyAddsUp(counted, timing.linePeriodUs, timing.pixelClockMHz)) {
     return std::nullopt;
   }
-  int64_t expected = horizontalCount(timing.linePeriodUs, timing.pixelClockMHz);
-  if (counted == expected || !summable(expected)) return std::nullopt;
+  std::optional<int64_t> expected =
+      horizontalCountIfComplete(timing.linePeriodUs, timing.pixelClockMHz);
+  if (!expected || counted == *expected || !summable(*expected)) {
+    return std::nullopt;
+  }
   RecordProblem problem;
   problem.kind = ProblemKind::kLineTotal;
   problem.counted = counted;
-  problem.expected = expected;
+  problem.expected = *expected;
   return problem;
 }
 

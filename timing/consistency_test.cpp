@@ -42,6 +42,16 @@ TEST(ConsistencyTest, LineTotal) {
        0},
       {"no line period at all", horizontalTiming(40, 0, 20, 1, 3.2f, 2.2f),
        true, 1056, 0},
+      // Near the half way, and beyond the quick look's range.
+      {"0.4375 over a whole count rounds to it",
+       horizontalTiming(1, 800.4375f, 800, 0, 0, 0), false, 0, 0},
+      {"a half over a whole count rounds up",
+       horizontalTiming(1, 800.5f, 800, 0, 0, 0), true, 800, 801},
+      {"a large line within a quarter",
+       horizontalTiming(1, 2097152.25f, 2097152, 0, 0, 0), false, 0, 0},
+      {"a large line a half over",
+       horizontalTiming(1, 2097152.5f, 2097152, 0, 0, 0), true, 2097152,
+       2097153},
       {"negative times count as they are",
        horizontalTiming(10, -1, -0.56f, -0.25f, -0.2f, -0.1f), true, -11, -10},
   };

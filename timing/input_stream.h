@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,15 @@ class InputStream {
   /// The mark of the first `c` from the mark `from` up to the mark `to`, as
   /// far as the block holds them, or `to` when there is none.
   uint64_t findInBlock(char c, uint64_t from, uint64_t to) const;
+  /// Whether a `c` was consumed from the mark `from` on, as far as the block
+  /// holds it: the quick test before findInBlock, for a reader that looks
+  /// for what it should not have passed.
+  bool consumedSince(char c, uint64_t from) const {
+    const size_t begin =
+        from < passed_ ? 0 : static_cast<size_t>(from - passed_);
+    return begin < position_ &&
+           std::memchr(buffer_.data() + begin, c, position_ - begin) != nullptr;
+  }
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;

@@ -351,9 +351,10 @@ class ProblemReporter {
   // says that it took the short road and no "," follows it. The tests of
   // an ordinary number are few, so they stay apart from the telling; they
   // never look at the value, so that the reading goes on while the value is
-  // still being formed. Only a limited value, or one become zero, sets
-  // errno to ERANGE.
-  void afterNumber(uint64_t start, float field, bool plain) {
+  // still being formed: `field` is taken by reference, as a copy would load
+  // the value at once and wait for it. Only a limited value, or one become
+  // zero, sets errno to ERANGE.
+  void afterNumber(uint64_t start, const float& field, bool plain) {
     if (!plain || *errno_ == ERANGE) {
       checkNumber(start, field);
     }
@@ -413,12 +414,16 @@ class ProblemReporter {
   // header taken for values. Looked for once a record, and before any other
   // problem (see begin), so that the warnings keep the order of the text.
   void passBrackets() {
+    if (in_.consumedSince('[', scanned_)) lookAtBrackets();
+    scanned_ = in_.offset();
+  }
+
+  void lookAtBrackets() {
     const uint64_t now = in_.offset();
     for (uint64_t at = in_.findInBlock('[', scanned_, now); at < now;
          at = in_.findInBlock('[', at + 1, now)) {
       if (in_.textBefore(at, 1) == "\n") headerPassedOver(at);
     }
-    scanned_ = now;
   }
 
   void headerPassedOver(uint64_t at) {

@@ -24,6 +24,12 @@ inline constexpr double kExactDoublePowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 inline constexpr int64_t kLargestExactDoublePowerOfTen = 22;
+// The doubles nearest to 10^0 to 10^-22: each within 2^-53 of the power,
+// relatively (only 10^0 is exact).
+inline constexpr double kNearestDoublePowersOfOneTenth[] = {
+    1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+    1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+    1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 // Digits below 2^64 times 10^19 stay below 1.9 * 10^38, under the largest
 // single.
 inline constexpr int64_t kLargestDoubleRoadExponent = 19;
@@ -33,15 +39,16 @@ inline constexpr uint64_t kDoubleBitsBelowSingle = (uint64_t{1} << 29) - 1;
 inline constexpr uint64_t kDoubleMidpointOfSingles = uint64_t{1} << 28;
 inline constexpr uint64_t kDoubleUnitsOffMidpoint = 8;
 
-// The digits as a double (exact below 2^53, else rounded once) and the
-// exact power give a double quotient or product within two units of its
-// last place of the exact value: two roundings, each within 2^-53 of the
-// value. Where it lies more than eight units from every midpoint between
-// two singles, the exact value lies on the same side of each, more than
-// 2^-51 of itself away; so does the value rounded to 64 bits, which moves by
-// at most 2^-64 of itself and never past a midpoint (a 64-bit value):
-// rounded on to a single, all three give the same. The values lie between
-// 10^-22 and 2^64 * 10^19, normal singles.
+// The digits as a double (exact below 2^53, else rounded once), times the
+// exact power of ten or the nearest double to the power of one tenth (a
+// multiply where a divide would keep every number waiting for it), give a
+// double less than four units of its last place from the exact value:
+// three roundings, each within 2^-53 of the value. Where it lies more than
+// eight units from every midpoint between two singles, the exact value lies
+// on the same side of each, more than 2^-51 of itself away; so does the value
+// rounded to 64 bits, which moves by at most 2^-64 of itself and never past
+// a midpoint (a 64-bit value): rounded on to a single, all three give the
+// same. The values lie between 10^-22 and 2^64 * 10^19, normal singles.
 inline bool singleByDouble(uint64_t digits, int64_t decimalExponent,
                            float& single) {
   if (decimalExponent < -kLargestExactDoublePowerOfTen ||
@@ -49,9 +56,10 @@ inline bool singleByDouble(uint64_t digits, int64_t decimalExponent,
     return false;
   }
   const auto integer = static_cast<double>(digits);
-  const double value = decimalExponent < 0
-                           ? integer / kExactDoublePowersOfTen[-decimalExponent]
-                           : integer * kExactDoublePowersOfTen[decimalExponent];
+  const double power = decimalExponent < 0
+                           ? kNearestDoublePowersOfOneTenth[-decimalExponent]
+                           : kExactDoublePowersOfTen[decimalExponent];
+  const double value = integer * power;
   const uint64_t dropped =
       std::bit_cast<uint64_t>(value) & kDoubleBitsBelowSingle;
   const uint64_t offMidpoint = dropped > kDoubleMidpointOfSingles

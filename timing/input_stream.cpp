@@ -83,25 +83,16 @@ size_t InputStream::indexOfFirst(char c) const {
   return static_cast<size_t>(static_cast<const char*>(found) - buffer_.data());
 }
 
-// A search in memory for the delimiter over each plain stretch; the rules
-// for the bytes between the stretches are peek()'s.
-InputStream::SkipEnd InputStream::skipThrough(char delimiter, int limit) {
-  auto left = static_cast<size_t>(limit);
+// skipThrough on from the end of a plain stretch; the rules for the bytes
+// between the stretches are peek()'s.
+InputStream::SkipEnd InputStream::skipThroughStretches(char delimiter,
+                                                       size_t left) {
   while (left > 0) {
-    std::string_view plain = plainText();
-    if (plain.empty()) {
+    if (plainText().empty()) {
       if (peek() == kEnd) return SkipEnd::kEnd;
       continue;
     }
-    const size_t length = std::min(plain.size(), left);
-    if (const void* found = std::memchr(plain.data(), delimiter, length)) {
-      position_ +=
-          static_cast<size_t>(static_cast<const char*>(found) - plain.data()) +
-          1;
-      return SkipEnd::kDelimiter;
-    }
-    position_ += length;
-    left -= length;
+    if (skipThroughInStretch(delimiter, left)) return SkipEnd::kDelimiter;
   }
   return SkipEnd::kLimit;
 }

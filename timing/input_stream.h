@@ -73,8 +73,12 @@ class InputStream {
   enum class SkipEnd { kDelimiter, kLimit, kEnd };
   /// Consumes characters through the first `delimiter`, or `limit` of them,
   /// whichever comes first; dropped carriage returns do not count. Sets no
-  /// flag.
-  SkipEnd skipThrough(char delimiter, int limit);
+  /// flag. Inline for a delimiter in the plain stretch at hand.
+  SkipEnd skipThrough(char delimiter, int limit) {
+    auto left = static_cast<size_t>(limit);
+    if (skipThroughInStretch(delimiter, left)) return SkipEnd::kDelimiter;
+    return skipThroughStretches(delimiter, left);
+  }
 
   bool good() const { return flags_ == 0; }
   bool endOfInput() const { return (flags_ & kEndOfInputFlag) != 0; }
@@ -137,6 +141,22 @@ class InputStream {
   InputStream() = default;
   static bool isPlain(char c) { return c != '\r' && c != kCtrlZ; }
   int slowPeek();
+  // The skip within the plain stretch at hand: true when past the
+  // delimiter; else what it looked at consumed and taken from `left`.
+  bool skipThroughInStretch(char delimiter, size_t& left) {
+    const std::string_view plain = plainText();
+    const size_t length = std::min(plain.size(), left);
+    if (length == 0) return false;  // memchr wants a real pointer
+    if (const void* found = std::memchr(plain.data(), delimiter, length)) {
+      const auto* at = static_cast<const char*>(found);
+      position_ += static_cast<size_t>(at - plain.data()) + 1;
+      return true;
+    }
+    position_ += length;
+    left -= length;
+    return false;
+  }
+  SkipEnd skipThroughStretches(char delimiter, size_t left);
   bool refill();
   void skipByteOrderMark();
   // Looks for the carriage return and the Ctrl-Z of a new block.

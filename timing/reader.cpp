@@ -24,26 +24,36 @@ constexpr int64_t kCountLimit = 100'000'000'000'000'000;
 bool isWhiteSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-// Consumes white space, a plain stretch in memory at a time. When the
-// input ends first, sets the end-of-input and read-failed flags and returns
-// false.
-bool skipWhiteSpace(InputStream& in) {
+// Consumes the white space at the start of the plain stretch at hand;
+// returns whether something else follows it there.
+bool skipWhiteSpaceInStretch(InputStream& in) {
+  const std::string_view plain = in.plainText();
+  size_t blanks = 0;
+  while (blanks < plain.size() &&
+         isWhiteSpace(static_cast<unsigned char>(plain[blanks]))) {
+    ++blanks;
+  }
+  in.advanceBy(blanks);
+  return blanks < plain.size();
+}
+
+// skipWhiteSpace on from the end of a plain stretch: past a carriage
+// return, or into the next block. Rare, so kept out of the callers.
+[[gnu::noinline]] bool skipWhiteSpaceAcrossStretches(InputStream& in) {
   for (;;) {
-    std::string_view plain = in.plainText();
-    size_t blanks = 0;
-    while (blanks < plain.size() &&
-           isWhiteSpace(static_cast<unsigned char>(plain[blanks]))) {
-      ++blanks;
-    }
-    in.advanceBy(blanks);
-    if (blanks < plain.size()) return true;
-    int c = in.peek();  // past a carriage return, or into the next block
+    int c = in.peek();
     if (c == kEnd) break;
-    if (!isWhiteSpace(c)) return true;
+    if (!isWhiteSpace(c) || skipWhiteSpaceInStretch(in)) return true;
   }
   in.setEndOfInput();
   in.setReadFailed();
   return false;
+}
+
+// Consumes white space. When the input ends first, sets the end-of-input
+// and read-failed flags and returns false.
+bool skipWhiteSpace(InputStream& in) {
+  return skipWhiteSpaceInStretch(in) || skipWhiteSpaceAcrossStretches(in);
 }
 
 // The integer of all digits of a number, formed as value = value * 10 +

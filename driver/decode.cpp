@@ -2,7 +2,6 @@
 
 #include <variant>
 
-#include "driver/terminal_text.h"
 #include "driver/warning.h"
 #include "timing/mode_decoder.h"
 #include "timing/mode_reader.h"
@@ -17,10 +16,8 @@ int decodeRecords(InputStream& in, std::string_view fileName, OutputStream& out,
   bool firstRecord = true;
   auto warn = [&](long line, long column, const std::string& message) {
     ++notDecoded;
-    // An unknown key is quoted as the file has it, and goes to a terminal.
     if (warnings != nullptr) {
-      warnings->write(
-          formatWarning(fileName, line, column, safeForTerminal(message)));
+      warnings->write(formatWarning(fileName, line, column, message));
     }
   };
   while (auto next = reader.next()) {

@@ -161,17 +161,16 @@ int writeInformation(const std::string& text) {
 }
 
 // Converts the records of `in` to standard output, telling their problems
-// as warnings about the file `shownName` unless asked to be quiet; returns
+// as warnings about the file `name` unless asked to be quiet; returns
 // whether there was one.
-bool convertRecords(InputStream& in, const std::string& shownName,
+bool convertRecords(InputStream& in, std::string_view name,
                     const CommandLine& commandLine) {
   bool warned = false;
   const ProblemHandler warn = [&](const RecordProblem& problem) {
     warned = true;
     if (commandLine.quiet) return;
-    // The text quoted from the file may hold control characters.
-    say(formatWarning(shownName, problem.where.line, problem.where.column,
-                      safeForTerminal(describeProblem(problem))));
+    say(formatWarning(name, problem.where.line, problem.where.column,
+                      describeProblem(problem)));
   };
   bool listening = !commandLine.quiet || commandLine.strict;
   TimingRecord record;
@@ -198,7 +197,7 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
       status = kExitFailure;
     }
   } else {
-    warned = convertRecords(in, shownName, commandLine);
+    warned = convertRecords(in, name, commandLine);
   }
   standardOutput().flush();
   if (in.readError() != 0) {

@@ -6,7 +6,8 @@ namespace vorelta {
 
 std::string formatWarning(std::string_view file, long line, long column,
                           std::string_view message) {
-  // The name may come from a wildcard match, and goes to a terminal.
+  // The name may come from a wildcard match, the message may quote the
+  // file, and both go to a terminal.
   std::string text = safeForTerminal(file);
   text += ':';
   text += std::to_string(line);
@@ -15,7 +16,7 @@ std::string formatWarning(std::string_view file, long line, long column,
     text += std::to_string(column);
   }
   text += ": warning: ";
-  text += message;
+  text += safeForTerminal(message);
   text += '\n';
   return text;
 }

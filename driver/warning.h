@@ -11,7 +11,8 @@ namespace vorelta {
 ///   formatWarning("t.txt", 14, 23, "m") -> "t.txt:14:23: warning: m\n"
 ///   formatWarning("t.txt", 31, 0, "m")  -> "t.txt:31: warning: m\n"
 /// Lines and columns count from 1; a column of 0 means the whole line.
-/// Control characters in `file` are shown as "?" (see safeForTerminal).
+/// Control characters in `file` and in `message` (which may quote the
+/// file's text) are shown as "?" (see safeForTerminal).
 std::string formatWarning(std::string_view file, long line, long column,
                           std::string_view message);
 

@@ -17,5 +17,10 @@ TEST(WarningTest, FileNameIsSafeForTheTerminal) {
             "?[2J.txt:1:2: warning: m\n");
 }
 
+TEST(WarningTest, QuotedTextIsSafeForTheTerminal) {
+  EXPECT_EQ(formatWarning("t.txt", 1, 2, "value \"\033]0;x\a\""),
+            "t.txt:1:2: warning: value \"?]0;x?\"\n");
+}
+
 }  // namespace
 }  // namespace vorelta

@@ -243,8 +243,9 @@ class RecordDecoder {
 }  // namespace
 
 std::string interlaceTimingText(std::string_view written) {
-  if (formatFixedReal(readBack(written)) == written)
+  if (formatFixedReal(readBack(written)) == written) {
     return std::string(written);
+  }
   // Nudged away from zero by a hundredth of the sixth decimal, so that the
   // reader's single does not fall below 0.000001 in magnitude, where the
   // converter writes 0.

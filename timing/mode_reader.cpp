@@ -56,7 +56,7 @@ std::string_view trimmed(std::string_view text, size_t& offset) {
   return text.substr(begin, end - begin);
 }
 
-// Digits after an optional "-", and where they end.
+// Where the digits from `from` on end.
 size_t endOfDigits(std::string_view text, size_t from) {
   while (from < text.size() && isDigit(text[from])) ++from;
   return from;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of a conversion in memory: one record read, the number reader
 // on numbers of several kinds, the mode arithmetic, the fixed-point text of
 // the interlace value, and the whole walk in records per second.
@@ -7,9 +8,9 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "timing/arithmetic.h"
-#include "timing/reader.h"
-#include "timing/writer.h"
+#include "convert/arithmetic.h"
+#include "convert/reader.h"
+#include "convert/writer.h"
 
 namespace vorelta {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the way back: MGA.MON records decoded into timing records
 // written to a sink that keeps nothing, and the search for one value's
 // decimal text.
@@ -7,8 +8,8 @@
 #include <string>
 
 #include "driver/decode.h"
-#include "timing/arithmetic.h"
-#include "timing/decimal_search.h"
+#include "convert/arithmetic.h"
+#include "decode/decimal_search.h"
 
 namespace vorelta {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor of a conversion: what the output rules alone cost.
  *
  *   floor TIMING-FILE > records

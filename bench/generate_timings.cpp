@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a seeded, reproducible timing file for benchmarks and for comparing
 // the output of builds on different platforms:
 //

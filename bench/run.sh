@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process measurements of vorelta against its yardsticks:
 #   - paired, alternating runs against the floor program (bench/floor.c) on a
 #     generated 200,000-record file, stdout to a file: the median ratio of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # AArch64 Linux with Debian's cross compiler; programs run under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What every cross build shares: the target's libraries and headers come
 # from its own root, the build's programs from the host.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

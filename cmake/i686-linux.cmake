@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 Linux with Debian's cross compiler (not g++-multilib, which
 # removes the cross compilers). The x86-64 host runs the programs itself,
 # through the target's own dynamic loader and libraries.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The warnings of every program built from this repository, the library
 # and the tests alike; CI's presets turn them into errors.
 add_library(vorelta_warnings INTERFACE)

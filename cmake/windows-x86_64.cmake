@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows x86-64 with Debian's MinGW-w64 (posix threads), linked statically
 # so that vorelta.exe needs no DLL beside it; programs run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows package made by cpack from the install rules: one .zip
 # holding vorelta.exe, the README and the example.
 set(CPACK_PACKAGE_NAME vorelta)

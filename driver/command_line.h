@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_DRIVER_COMMAND_LINE_H_
 #define VORELTA_DRIVER_COMMAND_LINE_H_
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "driver/decode.h"
 
 #include <variant>
 
 #include "driver/warning.h"
-#include "timing/mode_decoder.h"
-#include "timing/mode_reader.h"
-#include "timing/timing_writer.h"
+#include "decode/mode_decoder.h"
+#include "decode/monitor_reader.h"
+#include "decode/timing_writer.h"
 
 namespace vorelta {
 

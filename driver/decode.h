@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_DRIVER_DECODE_H_
 #define VORELTA_DRIVER_DECODE_H_
 
 #include <string_view>
 
-#include "timing/input_stream.h"
-#include "timing/output_stream.h"
+#include "convert/input_stream.h"
+#include "convert/output_stream.h"
 
 namespace vorelta {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/decode.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 #include "driver/driver.h"
 #include "tests/support/test_support.h"
-#include "timing/writer.h"
+#include "convert/writer.h"
 
 namespace vorelta {
 namespace {

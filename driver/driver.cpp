@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/driver.h"
 
 #include <array>
@@ -6,16 +7,16 @@
 #include <string_view>
 
 #include "driver/decode.h"
-#include "driver/record_warning.h"
+#include "checks/record_warning.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
 #include "platform/interrupt.h"
 #include "platform/raw_io.h"
-#include "timing/arithmetic.h"
-#include "timing/consistency.h"
-#include "timing/reader.h"
-#include "timing/writer.h"
+#include "convert/arithmetic.h"
+#include "checks/consistency.h"
+#include "convert/reader.h"
+#include "convert/writer.h"
 
 namespace vorelta {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_DRIVER_DRIVER_H_
 #define VORELTA_DRIVER_DRIVER_H_
 
@@ -6,10 +7,10 @@
 
 #include "driver/command_line.h"
 #include "platform/directory_search.h"
-#include "timing/input_stream.h"
-#include "timing/output_stream.h"
-#include "timing/record_problem.h"
-#include "timing/records.h"
+#include "convert/input_stream.h"
+#include "convert/output_stream.h"
+#include "convert/record_problem.h"
+#include "convert/records.h"
 
 namespace vorelta {
 

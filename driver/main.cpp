@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <string>
 #include <vector>
 
@@ -7,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/raw_io.h"
 #include "platform/terminal.h"
-#include "timing/output_stream.h"
+#include "convert/output_stream.h"
 
 int main(int argc, char** argv) {
   vorelta::setUpConsole();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_DRIVER_TERMINAL_TEXT_H_
 #define VORELTA_DRIVER_TERMINAL_TEXT_H_
 

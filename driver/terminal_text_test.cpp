@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/terminal_text.h"
 
 #include <gtest/gtest.h>

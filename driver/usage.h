@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_DRIVER_USAGE_H_
 #define VORELTA_DRIVER_USAGE_H_
 

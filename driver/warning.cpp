@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/warning.h"
 
 #include "driver/terminal_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_DRIVER_WARNING_H_
 #define VORELTA_DRIVER_WARNING_H_
 

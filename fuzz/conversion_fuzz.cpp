@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a timing file, through the driver's whole walk: every record
 // is read, computed and written into memory. A floating-point stop, which
 // ends the program, throws here instead, so that the output up to the stop
@@ -20,8 +21,8 @@
 #include <string_view>
 
 #include "driver/driver.h"
-#include "driver/record_warning.h"
-#include "timing/arithmetic.h"
+#include "checks/record_warning.h"
+#include "convert/arithmetic.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short roads against the general ones, bit for bit. Nine bytes: the
 // value of a short decimal number (digits that fit 64 bits, an exact power
 // of ten). Four bytes: the fixed-point text of a single.
@@ -9,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "timing/extended_real.h"
-#include "timing/number_value.h"
-#include "timing/writer.h"
+#include "number/extended_real.h"
+#include "number/number_value.h"
+#include "convert/writer.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any single-precision value as an interlace value: formatFixedReal against
 // the same steps in long double, text for text.
 
@@ -7,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "timing/native_fixed_real.h"
-#include "timing/writer.h"
+#include "tests/reference/native_fixed_real.h"
+#include "convert/writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size != sizeof(float)) return -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a timing file: every record is read and written, and the
 // record invariants hold. The mode arithmetic is left out, since a value it
 // cannot convert ends the process by design. Each record is read a second
@@ -12,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "driver/record_warning.h"
+#include "checks/record_warning.h"
 #include "driver/warning.h"
-#include "timing/reader.h"
-#include "timing/records.h"
-#include "timing/writer.h"
+#include "convert/reader.h"
+#include "convert/records.h"
+#include "convert/writer.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as an MGA.MON file: every record that decodes gives a timing
 // record that converts back to that record as the converter writes it.
 
@@ -9,11 +10,11 @@
 #include <variant>
 
 #include "driver/driver.h"
-#include "timing/decimal_search.h"
-#include "timing/mode_decoder.h"
-#include "timing/mode_reader.h"
-#include "timing/timing_writer.h"
-#include "timing/writer.h"
+#include "decode/decimal_search.h"
+#include "decode/mode_decoder.h"
+#include "decode/monitor_reader.h"
+#include "decode/timing_writer.h"
+#include "convert/writer.h"
 
 namespace {
 

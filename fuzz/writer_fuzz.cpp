@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any single-precision value as an interlace value: the fixed-point text has
 // an optional "-", at least one digit, and at most six decimals after a point.
 
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "timing/writer.h"
+#include "convert/writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size != sizeof(float)) return -1;

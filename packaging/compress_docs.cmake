@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack in the staged tree before the Debian package is made: Debian
 # wants the manual page and the changelog compressed with gzip -9n (no name,
 # no time stamp, so that the package is reproducible).

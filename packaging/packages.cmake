@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packages made by cpack from the install rules: a .tar.gz of the installed
 # tree and a Debian package, with its dependencies found by dpkg-shlibdeps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_PLATFORM_ARGUMENTS_H_
 #define VORELTA_PLATFORM_ARGUMENTS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_PLATFORM_INTERRUPT_H_
 #define VORELTA_PLATFORM_INTERRUPT_H_
 

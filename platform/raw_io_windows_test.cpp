@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/raw_io.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_PLATFORM_TERMINAL_H_
 #define VORELTA_PLATFORM_TERMINAL_H_
 

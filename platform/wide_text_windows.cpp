@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wide_text_windows.h"
 
 #include <windows.h>

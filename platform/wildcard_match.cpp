@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wildcard_match.h"
 
 #include <cstddef>

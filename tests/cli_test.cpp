@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program tests of the console conventions: the options, "-" for
 // standard input, NO_COLOR, interrupts and the end of input at the prompt.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program tests of the way back: MGA.MON records decoded into a
 // timing file, which the program converts back to the same bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bundled example of VESA DMT modes: it converts to the expected output
 // beside it, and every count there is the one the standard publishes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program tests: each runs the built vorelta in a fresh directory and
 // compares standard output, standard error and the exit status byte for byte.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_TESTS_RUN_PROGRAM_H_
 #define VORELTA_TESTS_RUN_PROGRAM_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program tests of the warnings: each faulty record in a small file,
 // the exact warning lines, standard output byte for byte the same as with
 // the warnings silenced, and the exit status with and without --strict.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef VORELTA_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define VORELTA_TESTS_SUPPORT_TEST_SUPPORT_H_
 
@@ -12,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "timing/input_stream.h"
-#include "timing/output_stream.h"
+#include "convert/input_stream.h"
+#include "convert/output_stream.h"
 
 namespace vorelta_test {
 

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "checks/record_warning.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+namespace vorelta {
+namespace {
+
+constexpr int kLastEqualsSign = 18;
+constexpr int kRoundedCounts = 4;
+
+// The parts one after the other. Appending keeps g++ 12 from a false
+// warning about overlapping copies that chains of operator+ give at -O3.
+template <typename... Parts>
+std::string concat(const Parts&... parts) {
+  std::string text;
+  (text.append(std::string_view(parts)), ...);
+  return text;
+}
+
+std::string quoted(std::string_view text) { return concat("\"", text, "\""); }
+
+// The shortest text that reads back as `value`, the same on every platform.
+std::string shortest(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string equalsSignNumber(const RecordProblem& problem) {
+  return concat("\"=\" no. ", std::to_string(problem.equalsSign));
+}
+
+// The value a problem is about: by its label where the line has one.
+std::string valueNamed(const RecordProblem& problem) {
+  if (!problem.label.empty()) return concat(quoted(problem.label), " value");
+  return concat("the value after ", equalsSignNumber(problem));
+}
+
+std::string keptFromBefore(const RecordProblem& problem) {
+  std::string text =
+      concat(problem.field, " (after ", equalsSignNumber(problem),
+             ") keeps the previous record's value, ", shortest(problem.value));
+  if (problem.equalsSign < kLastEqualsSign) {
+    text += ", and so does every value after it";
+  }
+  return text;
+}
+
+std::string inputEnded(const RecordProblem& problem) {
+  if (problem.equalsSign < kLastEqualsSign) {
+    return concat("the input ends inside the record; ", problem.field,
+                  " and every value after it keep the previous record's "
+                  "values");
+  }
+  return concat("the input ends inside the record; ", problem.field,
+                " keeps the previous record's value");
+}
+
+std::string noEqualsSign(const RecordProblem& problem) {
+  const char* const start = "no \"=\" within 255 characters; ";
+  if (problem.field == nullptr) {
+    return concat(start, "the count goes on as if ", equalsSignNumber(problem),
+                  " stood here");
+  }
+  return concat(start, problem.field, " is read from here (",
+                quoted(problem.text), ") as if ", equalsSignNumber(problem),
+                " stood before it");
+}
+
+// The quoted text is cut short after some characters, perhaps before the
+// comma.
+std::string withPoint(std::string text) {
+  if (size_t comma = text.find(','); comma != std::string::npos) {
+    text[comma] = '.';
+  }
+  return text;
+}
+
+std::string lineTotal(const RecordProblem& problem) {
+  std::string text = concat("H_DISP + H_FPORCH + H_SYNC + H_BPORCH = ",
+                            std::to_string(problem.counted),
+                            " pixels, but the line period gives ",
+                            std::to_string(problem.expected));
+  // Times printed with too few decimals put each count a pixel or so off:
+  // a few pixels, or a small part of the line.
+  int64_t gap = problem.counted - problem.expected;
+  int64_t size = gap < 0 ? -gap : gap;
+  int64_t line = problem.expected < 0 ? -problem.expected : problem.expected;
+  if (size <= kRoundedCounts || size <= line / 100) {
+    return text +
+           "; a count is off by rounding: give the times with more decimals";
+  }
+  return text + "; the times do not add up to the line period";
+}
+
+}  // namespace
+
+std::string describeProblem(const RecordProblem& problem) {
+  switch (problem.kind) {
+    case ProblemKind::kNotANumber:
+      return concat(valueNamed(problem), " is not a number (",
+                    quoted(problem.text), "); ", keptFromBefore(problem));
+    case ProblemKind::kInputEnded:
+      return inputEnded(problem);
+    case ProblemKind::kNoEqualsSign:
+      return noEqualsSign(problem);
+    case ProblemKind::kHeaderPassedOver:
+      return concat(quoted(problem.text),
+                    " is read as values of the record before it: an \"=\" is "
+                    "missing there, and this record is not converted");
+    case ProblemKind::kOddPolarity:
+      return concat(valueNamed(problem), " ", quoted(problem.text),
+                    " is not \"+\" or \"-\"; ", problem.field, " is \"?\"");
+    case ProblemKind::kLimited:
+      return concat(valueNamed(problem), " ", problem.text,
+                    " is beyond single precision; ", problem.field,
+                    " gets the largest single, ", shortest(problem.value));
+    case ProblemKind::kBecameZero:
+      return concat(valueNamed(problem), " ", problem.text,
+                    " is too small for single precision; ", problem.field,
+                    " gets 0");
+    case ProblemKind::kDecimalComma:
+      return concat(valueNamed(problem), " ", quoted(problem.text),
+                    " has a decimal comma and reads as ",
+                    shortest(problem.value), "; write ",
+                    quoted(withPoint(problem.text)));
+    case ProblemKind::kLineTotal:
+      return lineTotal(problem);
+  }
+  return {};
+}
+
+}  // namespace vorelta

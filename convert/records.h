@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#ifndef VORELTA_CONVERT_RECORDS_H_
+#define VORELTA_CONVERT_RECORDS_H_
+
+#include <array>
+#include <cstdint>
+
+namespace vorelta {
+
+/// A sync polarity: exactly +0.0 for "-", +1.0 for "+" and -1.0 for any
+/// other character. Always one of these three bit patterns, compared exactly.
+using PolarityCode = float;
+
+inline constexpr uint32_t kPolarityMinusBits = 0x00000000;  // "-": +0.0
+inline constexpr uint32_t kPolarityPlusBits = 0x3F800000;   // "+": +1.0
+inline constexpr uint32_t kPolarityOtherBits = 0xBF800000;  // other: -1.0
+
+/// The code of one polarity character, set by its bit pattern.
+PolarityCode polarityFromChar(unsigned char c);
+
+/// Room for the header line: 79 characters and the terminating NUL.
+inline constexpr int kHeaderCapacity = 80;
+using HeaderText = std::array<char, kHeaderCapacity>;
+
+/// One record of the timing input file, as read. Times are in microseconds,
+/// the pixel clock in MHz. A new record is all zero: empty header, NUL
+/// polarity character, +0.0 everywhere.
+struct TimingRecord {
+  HeaderText header{};    // NUL-terminated, at most 79 characters
+  char polarityChar = 0;  // the polarity character read last
+  float pixelClockMHz = 0;
+  float linePeriodUs = 0;  // the vertical times are divided by it
+  float hDisplayUs = 0;
+  float hFrontPorchUs = 0;
+  float hSyncUs = 0;
+  float hBackPorchUs = 0;
+  PolarityCode hSyncPolarity = 0;
+  float vDisplayUs = 0;
+  float vFrontPorchUs = 0;
+  float vSyncUs = 0;
+  float vBackPorchUs = 0;
+  PolarityCode vSyncPolarity = 0;
+  float interlace = 0;
+};
+
+/// One converted record: the pixel clock in kHz, horizontal counts in
+/// pixels and vertical counts in lines. The counts are 64 bits wide so that
+/// every count the arithmetic forms is printed as it is.
+struct ModeRecord {
+  HeaderText header{};
+  int64_t pixelClockKHz = 0;
+  int64_t hDisp = 0;
+  int64_t hFrontPorch = 0;
+  int64_t hSync = 0;
+  int64_t hBackPorch = 0;
+  PolarityCode hSyncPolarity = 0;
+  int64_t vDisp = 0;
+  int64_t vFrontPorch = 0;
+  int64_t vSync = 0;
+  int64_t vBackPorch = 0;
+  PolarityCode vSyncPolarity = 0;
+  float interlace = 0;
+};
+
+}  // namespace vorelta
+
+#endif  // VORELTA_CONVERT_RECORDS_H_

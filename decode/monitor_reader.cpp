@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+#include "decode/monitor_reader.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "decode/decimal_search.h"
+
+namespace vorelta {
+namespace {
+
+enum class ValueKind { kCount, kPolarity, kInterlace };
+
+struct KeyRow {
+  std::string_view name;
+  ValueKind kind;
+  int64_t ModeRecord::*count;
+  PolarityCode ModeRecord::*polarity;
+};
+
+// By MonitorKey.
+constexpr KeyRow kKeys[kMonitorKeyCount] = {
+    {"PIXEL_CLK", ValueKind::kCount, &ModeRecord::pixelClockKHz, nullptr},
+    {"H_DISP", ValueKind::kCount, &ModeRecord::hDisp, nullptr},
+    {"H_FPORCH", ValueKind::kCount, &ModeRecord::hFrontPorch, nullptr},
+    {"H_SYNC", ValueKind::kCount, &ModeRecord::hSync, nullptr},
+    {"H_BPORCH", ValueKind::kCount, &ModeRecord::hBackPorch, nullptr},
+    {"H_SYNC_POL", ValueKind::kPolarity, nullptr, &ModeRecord::hSyncPolarity},
+    {"V_DISP", ValueKind::kCount, &ModeRecord::vDisp, nullptr},
+    {"V_FPORCH", ValueKind::kCount, &ModeRecord::vFrontPorch, nullptr},
+    {"V_SYNC", ValueKind::kCount, &ModeRecord::vSync, nullptr},
+    {"V_BPORCH", ValueKind::kCount, &ModeRecord::vBackPorch, nullptr},
+    {"V_SYNC_POL", ValueKind::kPolarity, nullptr, &ModeRecord::vSyncPolarity},
+    {"INTERLACE_ENABLE", ValueKind::kInterlace, nullptr, nullptr},
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (!isBlank(c)) return false;
+  }
+  return true;
+}
+
+// The offset of the text between the blanks at either end, and its length.
+std::string_view trimmed(std::string_view text, size_t& offset) {
+  size_t begin = 0;
+  while (begin < text.size() && isBlank(text[begin])) ++begin;
+  size_t end = text.size();
+  while (end > begin && isBlank(text[end - 1])) --end;
+  offset += begin;
+  return text.substr(begin, end - begin);
+}
+
+// Where the digits from `from` on end.
+size_t endOfDigits(std::string_view text, size_t from) {
+  while (from < text.size() && isDigit(text[from])) ++from;
+  return from;
+}
+
+bool isIntegerText(std::string_view text) {
+  size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  size_t end = endOfDigits(text, first);
+  return end > first && end == text.size();
+}
+
+bool isFixedPointText(std::string_view text) {
+  size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  size_t end = endOfDigits(text, first);
+  if (end == first) return false;
+  if (end < text.size() && text[end] == '.') {
+    size_t decimals = end + 1;
+    end = endOfDigits(text, decimals);
+    if (end == decimals) return false;
+  }
+  return end == text.size();
+}
+
+// Preconditions: isIntegerText(text). Beyond the 64-bit range the count is
+// held at its end, which is far beyond every count a record can decode to.
+int64_t countOf(std::string_view text) {
+  int64_t count = 0;
+  auto result = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (result.ec == std::errc::result_out_of_range) {
+    count = text[0] == '-' ? std::numeric_limits<int64_t>::min()
+                           : std::numeric_limits<int64_t>::max();
+  }
+  return count;
+}
+
+std::optional<PolarityCode> polarityOf(std::string_view text) {
+  uint32_t bits;
+  if (text == "0") {
+    bits = kPolarityMinusBits;
+  } else if (text == "1") {
+    bits = kPolarityPlusBits;
+  } else if (text == "?") {
+    bits = kPolarityOtherBits;
+  } else {
+    return std::nullopt;
+  }
+  PolarityCode code;
+  std::memcpy(&code, &bits, sizeof code);
+  return code;
+}
+
+std::optional<MonitorKey> keyNamed(std::string_view name) {
+  for (int key = 0; key < kMonitorKeyCount; ++key) {
+    if (kKeys[key].name == name) return static_cast<MonitorKey>(key);
+  }
+  return std::nullopt;
+}
+
+// Builds one record from its lines, keeping the first problem met.
+class RecordBuilder {
+ public:
+  RecordBuilder(std::string_view header, long line) {
+    record_.headerLine = line;
+    if (header.size() >= kHeaderCapacity) {
+      fail(line, kHeaderCapacity, "header longer than 79 characters");
+    }
+    header.copy(record_.mode.header.data(), kHeaderCapacity - 1);
+  }
+
+  void takeKeyLine(std::string_view line, long lineNumber) {
+    if (problem_) return;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      fail(lineNumber, 1, "expected KEY = value");
+      return;
+    }
+    size_t keyColumn = 1;
+    std::string_view name = trimmed(line.substr(0, equals), keyColumn);
+    size_t valueColumn = equals + 2;
+    std::string_view value = trimmed(line.substr(equals + 1), valueColumn);
+    std::optional<MonitorKey> key = keyNamed(name);
+    if (!key) {
+      fail(lineNumber, keyColumn, "unknown key '" + std::string(name) + "'");
+    } else if (record_.keyLines[*key] != 0) {
+      fail(lineNumber, keyColumn, std::string(name) + " given twice");
+    } else {
+      record_.keyLines[*key] = lineNumber;
+      takeValue(kKeys[*key], value, lineNumber, valueColumn);
+    }
+  }
+
+  std::variant<MonitorRecord, MonitorProblem> finish() {
+    for (int key = 0; key < kMonitorKeyCount && !problem_; ++key) {
+      if (record_.keyLines[key] == 0) {
+        fail(record_.headerLine, 0,
+             "record has no " + std::string(kKeys[key].name) + " line");
+      }
+    }
+    if (problem_) return *problem_;
+    return record_;
+  }
+
+ private:
+  void fail(long line, size_t column, std::string message) {
+    if (!problem_) {
+      problem_ = MonitorProblem{line, static_cast<long>(column), message};
+    }
+  }
+
+  void takeValue(const KeyRow& row, std::string_view value, long line,
+                 size_t column) {
+    const std::string name(row.name);
+    switch (row.kind) {
+      case ValueKind::kCount:
+        if (!isIntegerText(value)) {
+          fail(line, column, name + " is not a whole number");
+          return;
+        }
+        record_.mode.*row.count = countOf(value);
+        return;
+      case ValueKind::kPolarity:
+        if (std::optional<PolarityCode> code = polarityOf(value)) {
+          record_.mode.*row.polarity = *code;
+        } else {
+          fail(line, column, name + " is not 0, 1 or ?");
+        }
+        return;
+      case ValueKind::kInterlace:
+        if (!isFixedPointText(value)) {
+          fail(line, column, name + " is not a fixed-point number");
+          return;
+        }
+        record_.interlaceText = std::string(value);
+        record_.mode.interlace = readBack(value);
+        return;
+    }
+  }
+
+  MonitorRecord record_;
+  std::optional<MonitorProblem> problem_;
+};
+
+}  // namespace
+
+std::string_view monitorKeyName(MonitorKey key) { return kKeys[key].name; }
+
+std::optional<std::string> MonitorReader::peekLine() {
+  if (pending_) return pending_;
+  if (!in_.good() || in_.peek() == InputStream::kEnd) return std::nullopt;
+  std::string line;
+  for (int c = in_.get(); c != InputStream::kEnd && c != '\n'; c = in_.get()) {
+    line.push_back(static_cast<char>(c));
+  }
+  pending_ = std::move(line);
+  pendingLine_ = ++linesRead_;
+  return pending_;
+}
+
+std::optional<std::variant<MonitorRecord, MonitorProblem>>
+MonitorReader::next() {
+  std::optional<std::string> line;
+  while ((line = peekLine()) && (line->empty() || (*line)[0] != '[')) {
+    takeLine();  // not part of a record
+  }
+  if (!line) return std::nullopt;
+  RecordBuilder builder(*line, pendingLine_);
+  takeLine();
+  while ((line = peekLine()) && (line->empty() || (*line)[0] != '[')) {
+    takeLine();
+    if (isBlankLine(*line)) break;
+    builder.takeKeyLine(*line, pendingLine_);
+  }
+  return builder.finish();
+}
+
+}  // namespace vorelta

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#ifndef VORELTA_DECODE_TIMING_WRITER_H_
+#define VORELTA_DECODE_TIMING_WRITER_H_
+
+#include <array>
+#include <string>
+
+#include "convert/output_stream.h"
+#include "convert/records.h"
+
+namespace vorelta {
+
+/// The eighteen values of a timing record, in the order the timing reader
+/// finds them: one after each "=".
+enum TimingField {
+  kPixelClockField,
+  kHorizontalFrequencyField,  // not read
+  kVerticalFrequencyField,    // not read
+  kLinePeriodField,
+  kHDisplayField,
+  kHBlankingField,  // not read
+  kHFrontPorchField,
+  kHSyncField,
+  kHBackPorchField,
+  kHSyncPolarityField,
+  kVTotalField,  // not read
+  kVDisplayField,
+  kVBlankingField,  // not read
+  kVFrontPorchField,
+  kVSyncField,
+  kVBackPorchField,
+  kVSyncPolarityField,
+  kInterlaceField,
+  kTimingFieldCount
+};
+
+/// One timing record as text, ready to be written.
+struct TimingText {
+  HeaderText header{};  // NUL-terminated, at most 79 characters
+  std::array<std::string, kTimingFieldCount> values;  // by TimingField
+};
+
+/// Writes the header line and eighteen "Label = value" lines, each ended by
+/// a line feed, the labels filled to one width as a monitor manual's table:
+///   "Pixel clock (MHz)      = 25.175\n"
+/// then hands the text on.
+/// Preconditions: no value holds a line feed or an "=".
+void writeTimingRecord(const TimingText& record, OutputStream& out);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_DECODE_TIMING_WRITER_H_

@@ -173,6 +173,26 @@ try {
     assert.equal(await page.textContent('#download'), 'Download modes.txt');
   });
 
+  await check('a file opened with #file or dropped on #input converts as it is', async () => {
+    const partial = join(sourceDir, 'tests/golden/partial.txt');
+    await page.setInputFiles('#file', partial);
+    const want = nativeRun(await readFile(partial));
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(want.bytes.toString('utf8')));
+    assert.equal(await page.inputValue('#direction'), 'convert');
+    const mon = await readFile(join(sourceDir, 'examples/dmt.mon'));
+    const dropped = await page.evaluateHandle((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'MGA.MON'));
+      return transfer;
+    }, mon.toString('utf8'));
+    await page.dispatchEvent('#input', 'drop', { dataTransfer: dropped });
+    const decoded = nativeRun(mon, { decode: true });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(decoded.bytes.toString('utf8')));
+    assert.equal(await page.inputValue('#direction'), 'decode');
+  });
+
   // The first record's pixel clock with a decimal comma: a warning at its
   // line, typed into the box and converted as one types.
   const commaText = vgaText.replace('= 25.175', '= 25,175');

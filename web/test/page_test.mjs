@@ -224,7 +224,9 @@ try {
   });
 
   await check('screenshots: light at a desktop width, dark at a phone width', async () => {
+    await page.click('#help summary');
     await page.screenshot({ path: join(outDir, 'page-screenshot.png'), fullPage: true });
+    await page.click('#help summary');
     const phone = await browser.newPage({ viewport: { width: 390, height: 844 }, colorScheme: 'dark',
                                           deviceScaleFactor: 2 });
     await phone.goto(`${origin}/index.html`);

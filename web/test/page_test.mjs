@@ -96,9 +96,13 @@ try {
   const started = Date.now();
   await page.goto(`${origin}/index.html`);
   await page.waitForFunction(() => globalThis.vorelta);
-  await page.evaluate(() => vorelta.convert('', {}));
-  const firstResult = Date.now() - started;
-  console.log(`load to first result: ${firstResult} ms`);
+  const sinceNavigation = await page.evaluate(async () => {
+    await vorelta.convert('', {});
+    return Math.round(performance.now());
+  });
+  const firstResult = `${Date.now() - started} ms from the request of the page, ` +
+      `${sinceNavigation} ms from the page's navigation start`;
+  console.log(`load to first result: ${firstResult}`);
 
   // convert() in the page, with the bytes sent back in base64.
   const pageRun = (text, options) => page.evaluate(async ([text, options]) => {
@@ -277,7 +281,7 @@ try {
     assert.deepEqual(foreign, []);
     assert.deepEqual(pageErrors, []);
   });
-  await writeFile(join(outDir, 'page-timing.txt'), `load to first result: ${firstResult} ms\n`);
+  await writeFile(join(outDir, 'page-timing.txt'), `load to first result: ${firstResult}\n`);
 } finally {
   await browser.close();
   server.close();

@@ -56,7 +56,7 @@
   // stop came in the last one when it was cut short, else in the next.
   function stopLine(text, result) {
     const headers = result.output.split('\r\n\r\n').map((r) => r.split('\r\n')[0]);
-    const complete = result.output.endsWith('\r\n\r\n');
+    const complete = result.output === '' || result.output.endsWith('\r\n\r\n');
     if (complete) headers.pop();
     const lines = text.split('\n').map((l) => l.replace(/\r$/, ''));
     let at = -1;

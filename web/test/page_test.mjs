@@ -253,6 +253,16 @@ try {
     await item.waitFor();
     assert.match(await item.textContent(),
                  new RegExp(`^line ${stopAt}: Floating point error: .*Abnormal program termination$`));
+    // A pixel clock that makes the counts too large for any integer stops
+    // the first record before any of it is written.
+    const first = vgaText.replace('= 25.175', '= 1e38');
+    const stopped = await sameAsNative(first, {});
+    assert.equal(stopped.status, 3);
+    assert.equal(stopped.output, '');
+    await page.fill('#input', first);
+    await page.waitForFunction(() => /Domain/.test(document.getElementById('diagnostics').textContent));
+    const firstHeader = first.split('\n').findIndex((l) => l.startsWith('[')) + 1;
+    assert.match(await item.textContent(), new RegExp(`^line ${firstHeader}: Floating point error: Domain`));
   });
 
   await check('keyboard: the controls are reached with Tab', async () => {

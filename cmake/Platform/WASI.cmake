@@ -1,0 +1,7 @@
+# SPDX-License-Identifier: MIT
+# The WebAssembly System Interface as a CMake platform: one static program
+# per .wasm file, no shared libraries.
+set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+set(CMAKE_STATIC_LIBRARY_PREFIX lib)
+set(CMAKE_STATIC_LIBRARY_SUFFIX .a)
+set_property(GLOBAL PROPERTY TARGET_SUPPORTS_SHARED_LIBS FALSE)

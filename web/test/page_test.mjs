@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: MIT
+// The page in Debian's Chromium, driven by playwright-core, against the
+// native program:
+//   node page_test.mjs PAGE_DIR NATIVE_VORELTA GENERATE_TIMINGS SOURCE_DIR OUT_DIR
+// window.vorelta.convert gives the native program's bytes and exit status
+// for every example, every golden file and 2,000 generated records; the
+// controls show them; a warning and a floating-point stop show with their
+// lines; the download holds the output's bytes; no request leaves the
+// page's origin; the page works from a local folder too. Screenshots go to
+// OUT_DIR. Exits 77 (skipped) when Chromium or playwright-core is missing,
+// unless VORELTA_WEB_TESTS_REQUIRED is set.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { basename, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { serve } from './serve.mjs';
+
+const [pageDir, native, generator, sourceDir, outDir] = process.argv.slice(2).map((p) => resolve(p));
+const chromiumPath = process.env.VORELTA_CHROMIUM ?? '/usr/bin/chromium';
+
+function skip(why) {
+  console.log(`skipped: ${why}`);
+  process.exit(process.env.VORELTA_WEB_TESTS_REQUIRED ? 1 : 77);
+}
+if (!existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath} (Debian: apt-get install chromium)`);
+if (!existsSync(native)) skip(`no native program at ${native} (cmake --workflow --preset release)`);
+let chromium;
+try {
+  ({ chromium } = createRequire(import.meta.url)('playwright-core'));
+} catch {
+  skip('playwright-core is not installed (cd web/test && npm ci)');
+}
+
+// A whole test run stays bounded, whatever hangs.
+setTimeout(() => {
+  console.error('page test: out of time');
+  process.exit(1);
+}, 240_000).unref();
+
+// What the native program writes for `file`, read through standard input
+// as the page's program reads it.
+function nativeRun(bytes, { decode = false, strict = false, quiet = false } = {}) {
+  const args = [];
+  if (decode) args.push('--decode');
+  if (strict) args.push('--strict');
+  if (quiet) args.push('--quiet');
+  args.push('-');
+  const run = spawnSync(native, args, { input: bytes, maxBuffer: 1 << 28 });
+  const errorLines = run.stderr.toString('utf8').split('\n');
+  const progress = errorLines.findIndex((l) => l.startsWith('Processing file:'));
+  return {
+    bytes: run.stdout,
+    status: run.status,
+    diagnostics: errorLines.slice(progress + 1).filter((l) => l !== ''),
+  };
+}
+
+async function inputFiles() {
+  const files = [];
+  for (const dir of ['examples', 'tests/golden']) {
+    for (const name of (await readdir(join(sourceDir, dir))).sort()) {
+      if (/\.(txt|mon)$/.test(name)) files.push(join(sourceDir, dir, name));
+    }
+  }
+  return files;
+}
+
+await mkdir(outDir, { recursive: true });
+const server = await serve(pageDir, { seconds: 300 });
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+let failed = false;
+function check(name, body) {
+  return body().then(
+    () => console.log(`ok   ${name}`),
+    (e) => {
+      failed = true;
+      console.log(`FAIL ${name}\n${e.stack ?? e}`);
+    });
+}
+
+try {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 900 } });
+  const requests = [];
+  context.on('request', (r) => requests.push(r.url()));
+  const page = await context.newPage();
+  const pageErrors = [];
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  const started = Date.now();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => globalThis.vorelta);
+  const sinceNavigation = await page.evaluate(async () => {
+    await vorelta.convert('', {});
+    return Math.round(performance.now());
+  });
+  const firstResult = `${Date.now() - started} ms from the request of the page, ` +
+      `${sinceNavigation} ms from the page's navigation start`;
+  console.log(`load to first result: ${firstResult}`);
+
+  // convert() in the page, with the bytes sent back in base64.
+  const pageRun = (text, options) => page.evaluate(async ([text, options]) => {
+    const result = await vorelta.convert(text, options);
+    let binary = '';
+    for (let i = 0; i < result.bytes.length; i += 0x8000) {
+      binary += String.fromCharCode(...result.bytes.subarray(i, i + 0x8000));
+    }
+    return { ...result, bytes: btoa(binary) };
+  }, [text, options]);
+
+  async function sameAsNative(text, options) {
+    const want = nativeRun(Buffer.from(text, 'utf8'), options);
+    const got = await pageRun(text, options);
+    assert.equal(got.status, want.status, 'exit status');
+    assert.ok(Buffer.from(got.bytes, 'base64').equals(want.bytes), 'output bytes');
+    assert.equal(got.output, want.bytes.toString('utf8'), 'output text');
+    assert.deepEqual(got.diagnostics, want.diagnostics, 'diagnostics');
+    return got;
+  }
+
+  await check('the API gives the native bytes for every example and golden file', async () => {
+    for (const file of await inputFiles()) {
+      const text = await readFile(file, 'utf8');
+      const decode = file.endsWith('.mon');
+      try {
+        await sameAsNative(text, { decode });
+        await sameAsNative(text, { decode, strict: true });
+      } catch (e) {
+        e.message = `${basename(file)}: ${e.message}`;
+        throw e;
+      }
+    }
+  });
+
+  await check('the API gives the native bytes for 2,000 generated records', async () => {
+    const generated = spawnSync(generator, ['20261224', '2000', 'mixed'], { maxBuffer: 1 << 28 });
+    assert.equal(generated.status, 0);
+    const text = generated.stdout.toString('utf8');
+    const got = await sameAsNative(text, {});
+    assert.equal((got.output.match(/^PIXEL_CLK/gm) || []).length, 2000);
+    const mon = nativeRun(generated.stdout).bytes.toString('utf8');
+    await sameAsNative(mon, { decode: true });
+  });
+
+  const vgaText = await readFile(join(sourceDir, 'examples/vga.txt'), 'utf8');
+  const lf = (s) => s.replace(/\r\n/g, '\n');
+
+  await check('an example chosen shows its records in #output', async () => {
+    await page.click('button[data-example="dmt.txt"]');
+    const want = (await readFile(join(sourceDir, 'examples/dmt.mon'))).toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('output').value === w, lf(want));
+    assert.equal(await page.inputValue('#direction'), 'convert');
+    assert.match(await page.textContent('#status'), /9 records, exit status 0/);
+    assert.equal(await page.locator('#diagnostics li').count(), 0);
+  });
+
+  await check('the download holds the output bytes, CR LF kept, named MGA.MON', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.equal(download.suggestedFilename(), 'MGA.MON');
+    const saved = join(outDir, 'page-download.mon');
+    await download.saveAs(saved);
+    assert.ok((await readFile(saved)).equals(await readFile(join(sourceDir, 'examples/dmt.mon'))));
+  });
+
+  await check('MGA.MON -> timing: the decoded records and modes.txt', async () => {
+    await page.click('button[data-example="vga.mon"]');
+    assert.equal(await page.inputValue('#direction'), 'decode');
+    const mon = await readFile(join(sourceDir, 'examples/vga.mon'));
+    const want = nativeRun(mon, { decode: true }).bytes.toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('output').value === w, lf(want));
+    assert.equal(await page.textContent('#download'), 'Download modes.txt');
+  });
+
+  await check('a file opened with #file or dropped on #input converts as it is', async () => {
+    const partial = join(sourceDir, 'tests/golden/partial.txt');
+    await page.setInputFiles('#file', partial);
+    const want = nativeRun(await readFile(partial));
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(want.bytes.toString('utf8')));
+    assert.equal(await page.inputValue('#direction'), 'convert');
+    const mon = await readFile(join(sourceDir, 'examples/dmt.mon'));
+    const dropped = await page.evaluateHandle((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'MGA.MON'));
+      return transfer;
+    }, mon.toString('utf8'));
+    await page.dispatchEvent('#input', 'drop', { dataTransfer: dropped });
+    const decoded = nativeRun(mon, { decode: true });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(decoded.bytes.toString('utf8')));
+    assert.equal(await page.inputValue('#direction'), 'decode');
+  });
+
+  // The first record's pixel clock with a decimal comma: a warning at its
+  // line, typed into the box and converted as one types.
+  const commaText = vgaText.replace('= 25.175', '= 25,175');
+  const commaLine = commaText.split('\n').findIndex((l) => l.includes('25,175')) + 1;
+
+  await check('a warning shows with its line and selects it', async () => {
+    await page.selectOption('#direction', 'convert');
+    await page.fill('#input', commaText);
+    const want = nativeRun(Buffer.from(commaText));
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(want.bytes.toString('utf8')));
+    const item = page.locator('#diagnostics li.warning button').first();
+    assert.equal(await page.locator('#diagnostics li').count(), want.diagnostics.length);
+    const shown = await item.textContent();
+    assert.match(shown, new RegExp(`^line ${commaLine}, column \\d+: .*decimal comma`));
+    await item.click();
+    const selected = await page.evaluate(() => {
+      const input = document.getElementById('input');
+      return input.value.slice(input.selectionStart, input.selectionEnd);
+    });
+    assert.equal(selected, commaText.split('\n')[commaLine - 1]);
+    await page.check('#strict');
+    await page.waitForFunction(() => /exit status 2/.test(document.getElementById('status').textContent));
+    await page.uncheck('#strict');
+    await page.check('#quiet');
+    await page.waitForFunction(() => document.querySelectorAll('#diagnostics li').length === 0);
+    await page.uncheck('#quiet');
+    await item.waitFor();
+  });
+
+  await check('screenshots: light at a desktop width, dark at a phone width', async () => {
+    await page.click('#help summary');
+    await page.screenshot({ path: join(outDir, 'page-screenshot.png'), fullPage: true });
+    await page.click('#help summary');
+    const phone = await browser.newPage({ viewport: { width: 390, height: 844 }, colorScheme: 'dark',
+                                          deviceScaleFactor: 2 });
+    await phone.goto(`${origin}/index.html`);
+    await phone.click('button[data-example="dmt.txt"]');
+    await phone.waitForFunction(() => document.getElementById('output').value !== '');
+    await phone.screenshot({ path: join(outDir, 'page-screenshot-phone-dark.png') });
+    await phone.close();
+  });
+
+  await check('a floating-point stop shows with the line of its record', async () => {
+    // The second record's line period is 0: the vertical counts stop.
+    const records = vgaText.split('\n[');
+    records[2] = records[2].replace(/(Line period \(us\)\s*=) [0-9.]+/, '$1 0');
+    const text = records.join('\n[');
+    const stopAt = text.split('\n').indexOf('[' + records[2].split('\n')[0]) + 1;
+    const got = await sameAsNative(text, {});
+    assert.equal(got.status, 3);
+    await page.fill('#input', text);
+    const item = page.locator('#diagnostics li.stop button');
+    await item.waitFor();
+    assert.match(await item.textContent(),
+                 new RegExp(`^line ${stopAt}: Floating point error: .*Abnormal program termination$`));
+    // A pixel clock that makes the counts too large for any integer stops
+    // the first record before any of it is written.
+    const first = vgaText.replace('= 25.175', '= 1e38');
+    const stopped = await sameAsNative(first, {});
+    assert.equal(stopped.status, 3);
+    assert.equal(stopped.output, '');
+    await page.fill('#input', first);
+    await page.waitForFunction(() => /Domain/.test(document.getElementById('diagnostics').textContent));
+    const firstHeader = first.split('\n').findIndex((l) => l.startsWith('[')) + 1;
+    assert.match(await item.textContent(), new RegExp(`^line ${firstHeader}: Floating point error: Domain`));
+  });
+
+  await check('keyboard: the controls are reached with Tab', async () => {
+    await page.focus('#direction');
+    const order = [];
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+    }
+    assert.deepEqual(order.slice(0, 3), ['strict', 'quiet', 'convert']);
+  });
+
+  await check('the page from a local folder (file://) converts too', async () => {
+    const local = await context.newPage();
+    await local.goto(pathToFileURL(join(pageDir, 'index.html')).href);
+    await local.waitForFunction(() => globalThis.vorelta);
+    const result = await local.evaluate((t) => vorelta.convert(t, {}), vgaText);
+    const want = nativeRun(Buffer.from(vgaText));
+    assert.equal(result.output, want.bytes.toString('utf8'));
+    await local.close();
+  });
+
+  await check('no request leaves the page\'s origin; no script error', async () => {
+    const foreign = requests.filter((u) => !u.startsWith(origin + '/') && !u.startsWith('file://')
+                                           && !u.startsWith('blob:') && !u.startsWith('data:'));
+    assert.deepEqual(foreign, []);
+    assert.deepEqual(pageErrors, []);
+  });
+  await writeFile(join(outDir, 'page-timing.txt'), `load to first result: ${firstResult}\n`);
+} finally {
+  await browser.close();
+  server.close();
+  server.closeAllConnections?.();
+}
+process.exit(failed ? 1 : 0);

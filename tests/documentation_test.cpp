@@ -39,8 +39,7 @@ Options helpOptions(const std::string& help) {
         line[start] != '-') {
       continue;
     }
-    collectOptions(line.substr(start, line.find("  ", start) - start),
-                   options);
+    collectOptions(line.substr(start, line.find("  ", start) - start), options);
   }
   return options;
 }

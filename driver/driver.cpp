@@ -13,6 +13,7 @@
 #include "driver/warning.h"
 #include "platform/interrupt.h"
 #include "platform/raw_io.h"
+#include "platform/terminal.h"
 #include "convert/arithmetic.h"
 #include "checks/consistency.h"
 #include "convert/reader.h"
@@ -144,6 +145,15 @@ void writeProgressLine(std::string_view name) {
   say("\n\nProcessing file:  ");
   say(safeForTerminal(name));
   say("\n\n");
+}
+
+// Records typed at a terminal: without a word the program would seem to
+// hang, so say how the input ends.
+void writeTerminalInputHint(const CommandLine& commandLine) {
+  if (!isTerminal(kStandardInput)) return;
+  say(std::string("reading ") + (commandLine.decode ? "MGA.MON" : "timing") +
+      " records from the terminal; end with " + std::string(endOfInputKeys()) +
+      "\n");
 }
 
 // The next character, without taking it; none when the stream is not good.
@@ -287,6 +297,7 @@ int runProgram(const CommandLine& commandLine) {
   writeBanner();
   if (commandLine.file == kStandardInputName) {
     writeProgressLine(kStandardInputName);
+    writeTerminalInputHint(commandLine);
     return convertFile(kStandardInput, kStandardInputName, commandLine);
   }
   std::optional<FoundFile> found = chooseInputFile(

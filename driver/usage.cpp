@@ -33,11 +33,16 @@ std::string usageText() {
          "  vorelta -d mga.mon > modes.txt\n"
          "\n"
          "NO_COLOR, set and not empty, turns the colours of the dialogue off.\n"
-         "The manual: man vorelta\n";
+         "The manual: " + std::string(kManualLocation) + "\n";
 }
 
 std::string versionText() {
-  return std::string(kProgramName) + " " + std::string(kProgramVersion) + "\n";
+  return std::string(kProgramName) + " " + std::string(kProgramVersion) +
+         "\n"
+         "Copyright (C) 2026 the Vorelta authors.\n"
+         "Licence MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace vorelta

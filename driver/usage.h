@@ -9,7 +9,8 @@ namespace vorelta {
 /// What --help prints: the synopsis, the options and the exit statuses.
 std::string usageText();
 
-/// What --version prints: the program's name and version, one line.
+/// What --version prints: the program's name and version, the copyright,
+/// the licence and the absence of a warranty.
 std::string versionText();
 
 }  // namespace vorelta

@@ -5,7 +5,9 @@
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
-set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+# The components are staged together in one directory of their own.
+set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/ALL_COMPONENTS_IN_ONE")
+string(APPEND root "${CPACK_PACKAGING_INSTALL_PREFIX}")
 foreach(file IN LISTS CPACK_VORELTA_COMPRESSED_DOCS)
   execute_process(COMMAND gzip -9nf "${root}/${file}" RESULT_VARIABLE failed)
   if(failed)

@@ -9,4 +9,7 @@ namespace vorelta {
 // is not interactive, so isatty's error needs no further look.
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
+// At the start of a line; elsewhere it hands on the line typed so far.
+std::string_view endOfInputKeys() { return "Ctrl-D"; }
+
 }  // namespace vorelta

@@ -14,4 +14,7 @@ bool isTerminal(int fd) {
                           &mode) != 0;
 }
 
+// The console reads a line at a time: Ctrl-Z counts once Enter hands it on.
+std::string_view endOfInputKeys() { return "Ctrl-Z, then Enter"; }
+
 }  // namespace vorelta

@@ -67,11 +67,20 @@ TEST(CliTest, HelpAndVersionWriteOnlyToStandardOutput) {
       for (const char* line :
            {"\n  -d, --decode ", "\n  -q, --quiet ", "\n      --strict ",
             "\n  -h, --help ", "\n      --version ", "\nExit status: 0 ",
-            "NO_COLOR", "man vorelta"}) {
+            "NO_COLOR"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
       }
+      // It ends with where the package put the manual.
+      EXPECT_TRUE(r.out.ends_with(
+          testingWindows() ? "\nThe manual: vorelta.html, beside vorelta.exe\n"
+                           : "\nThe manual: man vorelta\n"))
+          << r.out;
     } else {
-      EXPECT_EQ(r.out, version + "\n");
+      // The version, then the licence and the warranty the GNU way.
+      EXPECT_TRUE(r.out.starts_with(version + "\nCopyright (C) "));
+      EXPECT_NE(r.out.find("\nLicence MIT: "), std::string::npos);
+      EXPECT_TRUE(r.out.ends_with(
+          "\nThere is NO WARRANTY, to the extent permitted by law.\n"));
     }
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -129,6 +138,35 @@ TEST(CliTest, DashReadsTheRecordsFromStandardInput) {
   RunResult empty = runProgram(example.dir.path(), {"--", "-"});
   EXPECT_EQ(empty.out, "");
   EXPECT_EQ(empty.status, 0);
+}
+
+TEST(CliTest, DashOnATerminalSaysHowTheInputEnds) {
+  if (testingWindows()) GTEST_SKIP() << "a Windows console is no terminal";
+  ScopedTempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {{"-"}, "reading timing records from the terminal; end with Ctrl-D\n"},
+      {{"-d", "-"},
+       "reading MGA.MON records from the terminal; end with Ctrl-D\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    // Nothing is typed: the program waits after the hint until stopped.
+    TerminalOptions options;
+    options.signalAfter = c.hint;
+    options.signal = SIGTERM;
+    RunResult r = runOnTerminal(dir.path(), c.args, options);
+    // The hint, and after it only the reset of the colours at the signal.
+    EXPECT_TRUE(r.out.ends_with("\n\nProcessing file:  -\n\n" + c.hint +
+                                "\033[0m"))
+        << r.out;
+    EXPECT_EQ(r.signal, SIGTERM);
+  }
+  // Records from a pipe or a file get no hint (DashReadsTheRecordsFrom-
+  // StandardInput compares the whole dialogue).
 }
 
 TEST(CliTest, NoColorLeavesOutEverySequenceAndNothingElse) {

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // Written as it stands: making a longer text could fail again. What
     // the run holds for a file of its own was removed on the way here.
     vorelta::standardOutput().flush();
-    vorelta::writeAll(vorelta::kStandardError, "\nvorelta: out of memory\n");
+    vorelta::writeAll(vorelta::kStandardError, "vorelta: out of memory\n");
     return vorelta::kExitFailure;
   }
 }

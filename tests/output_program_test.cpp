@@ -271,8 +271,9 @@ TEST(OutputProgramTest, ClosedStandardOutputIsReported) {
   RunOptions closed;
   closed.stdoutClosed = true;
   RunResult r = runProgram(dir.path(), {"t.txt"}, closed);
+  // Wine's words for ERROR_INVALID_HANDLE.
   const std::string reason =
-      testingWindows() ? "The handle is invalid" : std::strerror(EBADF);
+      testingWindows() ? "Invalid handle" : std::strerror(EBADF);
   EXPECT_TRUE(endsWith(r.err, progress("t.txt") +
                                   "vorelta: cannot write standard output: " +
                                   reason + "\n"))

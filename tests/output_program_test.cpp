@@ -224,15 +224,17 @@ TEST(OutputProgramTest, TheFileKeepsItsModeAndItsLink) {
 }
 
 TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
-  if (testingWindows()) {
-    GTEST_SKIP() << "Wine ends a process on SIGTERM without its handlers";
-  }
+  // Wine turns SIGINT into the console's Ctrl-C event, whose handlers run;
+  // SIGTERM it ends the process with, as TerminateProcess does, which no
+  // handler sees.
+  std::vector<int> signals = {SIGINT};
+  if (!testingWindows()) signals.push_back(SIGTERM);
   // A first record that warns, so that the signal comes once the records
   // are being written, then enough records to be still at it.
   std::string input = recordText("[first]", with(kVgaValues, 1, "25,175"));
   const std::string record = recordText("[more]");
   while (input.size() < (64u << 20)) input += record;
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : signals) {
     SCOPED_TRACE(signal);
     ScopedTempDir dir;
     dir.write("m.mon", kOld);
@@ -241,7 +243,11 @@ TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
     options.signal = signal;
     options.signalAfter = "warning";
     const RunResult r = runProgram(dir.path(), {"-a", "m.mon", "-"}, options);
-    EXPECT_EQ(r.signal, signal);
+    // Wine gives no trace of Ctrl-C in its status; the file shows that the
+    // run did not end.
+    if (!testingWindows()) {
+      EXPECT_EQ(r.signal, signal);
+    }
     EXPECT_EQ(readFile(dir / "m.mon"), kOld);
     EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
   }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -17,7 +17,11 @@ namespace {
 
 // The temporary file of the replacement in progress, for the signal
 // handler: set before the handlers can see it, cleared once it is gone.
-std::string pendingStorage;
+// Made on first use: the program has no static constructors of its own.
+std::string& pendingStorage() {
+  static std::string storage;
+  return storage;
+}
 const char* volatile pendingPath = nullptr;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -129,8 +133,8 @@ Replacement beginReplacement(const std::string& path) {
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   const int error = errno;
   if (fd >= 0) {
-    pendingStorage = name;
-    pendingPath = pendingStorage.c_str();
+    pendingStorage() = name;
+    pendingPath = pendingStorage().c_str();
   }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (fd < 0) {

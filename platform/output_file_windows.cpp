@@ -15,7 +15,11 @@ namespace {
 
 // The temporary file of the replacement in progress, for the console's
 // control thread: set once the file exists, cleared once it is gone.
-std::wstring pendingStorage;
+// Made on first use: the program has no static constructors of its own.
+std::wstring& pendingStorage() {
+  static std::wstring storage;
+  return storage;
+}
 const wchar_t* volatile pendingPath = nullptr;
 
 int lastError() { return static_cast<int>(::GetLastError()); }
@@ -114,8 +118,8 @@ Replacement beginReplacement(const std::string& path) {
     replacement.error = lastError();
     return replacement;
   }
-  pendingStorage = name;
-  pendingPath = pendingStorage.c_str();
+  pendingStorage() = name;
+  pendingPath = pendingStorage().c_str();
   replacement.temporary = toUtf8(name);
   replacement.existed = exists;
   replacement.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file),

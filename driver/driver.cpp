@@ -192,8 +192,9 @@ bool convertRecords(InputStream& in, std::string_view name, OutputStream& out,
   };
   bool listening = !commandLine.quiet || commandLine.strict;
   TimingRecord record;
+  const bool appending = target != nullptr && target->appends();
   walkRecords(in, record, out, listening ? &warn : nullptr,
-              listening && target ? &noteRepeatedHeader : nullptr);
+              listening && appending ? &noteRepeatedHeader : nullptr);
   return warned;
 }
 

@@ -32,6 +32,7 @@ class FileTarget {
   FileTarget& operator=(const FileTarget&) = delete;
 
   const std::string& name() const { return name_; }
+  bool appends() const { return kind_ == Kind::kAppend; }
 
   /// Makes the temporary file and, to append, reads the file as it is.
   /// Returns 0, or the error and in `what` what failed ("cannot write

@@ -2,18 +2,25 @@
 /* The floor of a conversion: what the output rules alone cost.
  *
  *   floor TIMING-FILE > records
+ *   floor -o RECORDS TIMING-FILE
  *
  * Reads the timing file in 64 KiB blocks, parses the plain records of a
  * generated file the trivial way (doubles, no care for the last bit of hard
  * cases) and makes exactly the write calls the output rules demand: one per
  * flushing line end, with the bytes held up to it, plus one at the end. On a
  * file of ordinary records its output is byte for byte the converter's, so
- * the difference of the two runs is the converter's own work. */
+ * the difference of the two runs is the converter's own work.
+ *
+ * With -o it writes as the converter does into a file of its own: the
+ * records in 64 KiB blocks into a temporary file beside RECORDS, then
+ * fsync and a rename over RECORDS. */
+#define _POSIX_C_SOURCE 200809L /* mkstemp, fsync */
 #include <errno.h>
 #include <fcntl.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -42,10 +49,16 @@ static int getChar(void) {
   return c;
 }
 
-static char held[kHeld];
+static char held[kBlock];
 static size_t heldLen;
+static size_t heldCapacity = kHeld;
+static int outputFd = 1;
+static int inBlocks; /* -o: no flushing points, full blocks only */
+
+static void flushHeld(void);
 
 static void put(const char* text, size_t n) {
+  if (heldLen + n > heldCapacity) flushHeld();
   memcpy(held + heldLen, text, n);
   heldLen += n;
 }
@@ -53,7 +66,7 @@ static void put(const char* text, size_t n) {
 static void flushHeld(void) {
   size_t done = 0;
   while (done < heldLen) {
-    ssize_t n = write(1, held + done, heldLen - done);
+    ssize_t n = write(outputFd, held + done, heldLen - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       perror("floor: write");
@@ -68,7 +81,7 @@ static void putLine(const char* key, const char* value, int flushing) {
   put(key, strlen(key));
   put(value, strlen(value));
   put("\r\n", 2);
-  if (flushing) flushHeld();
+  if (flushing && !inBlocks) flushHeld();
 }
 
 static void putCount(const char* key, long long count, int flushing) {
@@ -192,14 +205,31 @@ static void convertRecord(void) {
 }
 
 int main(int argc, char** argv) {
+  const char* records = NULL;
+  if (argc == 4 && strcmp(argv[1], "-o") == 0) {
+    records = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    fputs("usage: floor TIMING-FILE > records\n", stderr);
+    fputs("usage: floor [-o RECORDS] TIMING-FILE > records\n", stderr);
     return 2;
   }
   inputFd = open(argv[1], O_RDONLY);
   if (inputFd < 0) {
     perror(argv[1]);
     return 1;
+  }
+  char temporary[4096];
+  if (records != NULL) {
+    snprintf(temporary, sizeof temporary, "%s.floor-XXXXXX", records);
+    outputFd = mkstemp(temporary);
+    if (outputFd < 0) {
+      perror(temporary);
+      return 1;
+    }
+    inBlocks = 1;
+    heldCapacity = kBlock;
   }
   fputs("floor\n", stderr); /* one line of dialogue, as the converter has */
   for (int c; (c = peekChar()) != kEnd;) {
@@ -209,5 +239,12 @@ int main(int argc, char** argv) {
       skipThrough('\n');
   }
   flushHeld();
+  if (records != NULL &&
+      (fsync(outputFd) != 0 || close(outputFd) != 0 ||
+       rename(temporary, records) != 0)) {
+    perror(records);
+    unlink(temporary);
+    return 1;
+  }
   return 0;
 }

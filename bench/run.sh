@@ -4,6 +4,9 @@
 #   - paired, alternating runs against the floor program (bench/floor.c) on a
 #     generated 200,000-record file, stdout to a file: the median ratio of
 #     the wall times and the user time per record beyond the floor;
+#   - the same pairs for a file of the program's own: vorelta -q -o against
+#     the floor's block mode (floor -o, also a temporary file, fsync and
+#     rename), and how much faster -o is than standard output to a file;
 #   - the write calls on standard output (strace);
 #   - peak resident memory for 1 and 1,000,000 records (/usr/bin/time);
 #   - start-up on a 1-record file against a C hello-world (hyperfine).
@@ -71,6 +74,38 @@ printf 'median wall ratio vorelta/floor: %.3f\n' "$ratio"
 printf 'median user time: vorelta %.3f s, floor %.3f s; beyond the floor %.2f us/record\n' \
   "$vUser" "$fUser" "$(awk -v a="$vUser" -v b="$fUser" -v n="$records" \
   'BEGIN { print (a - b) * 1e6 / n }')"
+
+# -o: blocks into a file of its own, against the floor doing the same.
+timedToFile() {
+  local TIMEFORMAT='%3R %3U %3S'
+  { time "$@" -o "$work/own.out" "$work/timings.txt" >/dev/null 2>&1; } 2>&1
+}
+timedToFile "$vorelta" -q >/dev/null
+if ! cmp -s "$work/own.out" "$work/vorelta.out"; then
+  echo "bench/run.sh: vorelta -o wrote other bytes than to standard output" >&2
+  exit 1
+fi
+: >"$work/own-pairs"
+for ((i = 0; i < pairs; i++)); do
+  if ((i % 2 == 0)); then
+    f=$(timedToFile "$floor")
+    v=$(timedToFile "$vorelta" -q)
+  else
+    v=$(timedToFile "$vorelta" -q)
+    f=$(timedToFile "$floor")
+  fi
+  echo "$v $f" >>"$work/own-pairs"
+done
+echo "== $records records, -o FILE, $pairs paired runs (wall user sys, s)"
+awk '{ printf "  vorelta -q -o %s %s %s   floor -o %s %s %s   ratio %.3f\n",
+         $1, $2, $3, $4, $5, $6, $1 / $4 }' "$work/own-pairs"
+ownRatio=$(awk '{ print $1 / $4 }' "$work/own-pairs" | median)
+ownWall=$(awk '{ print $1 }' "$work/own-pairs" | median)
+stdoutWall=$(awk '{ print $1 }' "$work/pairs" | median)
+printf 'median wall ratio vorelta -q -o/floor -o: %.3f\n' "$ownRatio"
+printf 'median wall: standard output %.3f s, -o %.3f s; -o is %.1f times faster\n' \
+  "$stdoutWall" "$ownWall" \
+  "$(awk -v a="$stdoutWall" -v b="$ownWall" 'BEGIN { print a / b }')"
 
 # strace slows every call down, so a smaller file of the same kind.
 traced=10000

@@ -28,8 +28,17 @@ _vorelta_options_ended() {
 
 _vorelta() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local options='-d --decode -q --quiet --strict -h --help --version'
+  local prev=${COMP_WORDS[COMP_CWORD-1]}
+  local options='-d --decode -o --output -a --append -q --quiet --strict -h --help --version'
   COMPREPLY=()
+  # The FILE of -o or -a: any file.
+  case $prev in
+    -o|--output|-a|--append)
+      local IFS=$'\n'
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      compopt -o filenames 2>/dev/null
+      return 0 ;;
+  esac
   if [[ $cur == -* ]] && ! _vorelta_options_ended; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     return 0

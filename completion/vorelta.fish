@@ -32,6 +32,8 @@ function __vorelta_monitor_files
 end
 
 complete -c vorelta -s d -l decode -d 'the way back: MGA.MON records into timing records'
+complete -c vorelta -s o -l output -r -F -d 'write to FILE, whole or not at all'
+complete -c vorelta -s a -l append -r -F -d 'add the records at the end of FILE'
 complete -c vorelta -s q -l quiet -d 'give no warnings'
 complete -c vorelta -l strict -d 'end with status 2 when a warning was given'
 complete -c vorelta -s h -l help -d 'show the help and exit'

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/output_file.h"
 #include "convert/output_stream.h"
 
 namespace vorelta {
@@ -134,8 +135,10 @@ void stopOnFloatingPointFailure(const char* name) {
   // complete earlier record is not lost with the process.
   standardError().write(std::string("Floating point error: ") + name + ".\n");
   standardError().write("Abnormal program termination\n");
-  // _Exit skips the handlers of a normal exit, the console's among them.
+  // _Exit skips the handlers of a normal exit, the console's among them,
+  // and the destructors that would remove a file being written whole.
   restoreConsole();
+  abandonPendingReplacement();
   std::_Exit(kExitFloatingPointStop);
 }
 

@@ -89,5 +89,21 @@ TEST(OutputStreamTest, FirstFailureIsKeptAndLaterTextDropped) {
   EXPECT_EQ(out.firstError(), ENOSPC);
 }
 
+TEST(OutputStreamTest, BlocksGoOutFullAndPassOverFlushingPoints) {
+  RecordingSink sink;
+  OutputStream out(sink.sink(), OutputStream::Mode::kBlocks);
+  const std::string piece(40 * 1024, 'x');
+  out.write(piece);
+  out.flush();
+  EXPECT_TRUE(sink.writes.empty());
+  ASSERT_NE(out.roomFor(OutputStream::kBlockCapacity - piece.size()), nullptr);
+  out.write(piece);  // does not fit beside the first
+  out.write("y");
+  EXPECT_EQ(sink.writes, (Writes{piece}));
+  EXPECT_EQ(out.written(), 2 * piece.size() + 1);
+  out.handOnAll();
+  EXPECT_EQ(sink.writes, (Writes{piece, piece + "y"}));
+}
+
 }  // namespace
 }  // namespace vorelta

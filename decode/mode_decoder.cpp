@@ -267,6 +267,16 @@ std::variant<TimingText, Refusal> decodeMonitorRecord(
   if (std::optional<Refusal> refusal = countBeyondExact(record)) {
     return *refusal;
   }
+  // The writer puts the interlace value in one form, with at most six
+  // decimals: "1.0" comes back as "1", "00" as "0", "0.1234567" as
+  // "0.123457".
+  const std::string& written = record.interlaceText;
+  if (std::string back = formatFixedReal(readBack(interlaceTimingText(written)));
+      back != written) {
+    return Refusal{record.keyLines[kInterlaceKey],
+                   "INTERLACE_ENABLE = " + written + " would come back as " +
+                       back};
+  }
   return RecordDecoder(record).decode();
 }
 

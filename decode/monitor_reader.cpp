@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <algorithm>
 
 #include "decode/decimal_search.h"
 
@@ -81,6 +83,19 @@ bool isFixedPointText(std::string_view text) {
   return end == text.size();
 }
 
+// The one form in which the writer puts a count: "0640" comes back as
+// "640", "-0" as "0". Preconditions: isIntegerText(text).
+std::string countForm(std::string_view text) {
+  const bool negative = text[0] == '-';
+  std::string_view digits = text.substr(negative ? 1 : 0);
+  const size_t first = std::min(digits.find_first_not_of('0'),
+                                digits.size() - 1);
+  digits.remove_prefix(first);
+  std::string form = negative && digits != "0" ? "-" : "";
+  form += digits;
+  return form;
+}
+
 // Preconditions: isIntegerText(text). Beyond the 64-bit range the count is
 // held at its end, which is far beyond every count a record can decode to.
 int64_t countOf(std::string_view text) {
@@ -124,6 +139,12 @@ class RecordBuilder {
     if (header.size() >= kHeaderCapacity) {
       fail(line, kHeaderCapacity, "header longer than 79 characters");
     }
+    // The header ends at its first NUL on the way back.
+    if (const size_t nul = header.find('\0'); nul != std::string_view::npos) {
+      fail(line, nul + 1,
+           "the header holds a NUL, where it would end when converted back: "
+           "\"" + std::string(header.substr(0, nul)) + "\"");
+    }
     header.copy(record_.mode.header.data(), kHeaderCapacity - 1);
   }
 
@@ -149,6 +170,13 @@ class RecordBuilder {
     }
   }
 
+  // Keeps the first problem met.
+  void fail(long line, size_t column, std::string message) {
+    if (!problem_) {
+      problem_ = MonitorProblem{line, static_cast<long>(column), message};
+    }
+  }
+
   std::variant<MonitorRecord, MonitorProblem> finish() {
     for (int key = 0; key < kMonitorKeyCount && !problem_; ++key) {
       if (record_.keyLines[key] == 0) {
@@ -161,12 +189,6 @@ class RecordBuilder {
   }
 
  private:
-  void fail(long line, size_t column, std::string message) {
-    if (!problem_) {
-      problem_ = MonitorProblem{line, static_cast<long>(column), message};
-    }
-  }
-
   void takeValue(const KeyRow& row, std::string_view value, long line,
                  size_t column) {
     const std::string name(row.name);
@@ -177,6 +199,11 @@ class RecordBuilder {
           return;
         }
         record_.mode.*row.count = countOf(value);
+        if (std::string form = countForm(value); form != value) {
+          fail(line, column,
+               name + " = " + std::string(value) + " would come back as " +
+                   form);
+        }
         return;
       case ValueKind::kPolarity:
         if (std::optional<PolarityCode> code = polarityOf(value)) {
@@ -204,31 +231,63 @@ class RecordBuilder {
 
 std::string_view monitorKeyName(MonitorKey key) { return kKeys[key].name; }
 
-std::optional<std::string> MonitorReader::peekLine() {
-  if (pending_) return pending_;
-  if (!in_.good() || in_.peek() == InputStream::kEnd) return std::nullopt;
-  std::string line;
-  for (int c = in_.get(); c != InputStream::kEnd && c != '\n'; c = in_.get()) {
-    line.push_back(static_cast<char>(c));
-  }
-  pending_ = std::move(line);
+bool MonitorReader::peekLine() {
+  if (pending_) return true;
+  if (!in_.good() || in_.peek() == InputStream::kEnd) return false;
+  readLine();
+  pending_ = true;
   pendingLine_ = ++linesRead_;
-  return pending_;
+  return true;
+}
+
+// A stretch at a time, as the stream holds it in memory.
+void MonitorReader::readLine() {
+  line_.clear();
+  cut_ = false;
+  for (;;) {
+    const std::string_view text = in_.plainText();
+    if (text.empty()) {
+      // A carriage return, Ctrl-Z or block end is next: one character.
+      const int c = in_.get();
+      if (c == InputStream::kEnd || c == '\n') return;
+      const char character = static_cast<char>(c);
+      keep(std::string_view(&character, 1));
+      continue;
+    }
+    const size_t end = text.find('\n');
+    const std::string_view piece = text.substr(0, end);
+    keep(piece);
+    in_.advanceBy(piece.size() + (end == std::string_view::npos ? 0 : 1));
+    if (end != std::string_view::npos) return;
+  }
+}
+
+void MonitorReader::keep(std::string_view piece) {
+  const size_t room = kLongestLine - line_.size();
+  line_.append(piece.substr(0, room));
+  if (piece.size() > room &&
+      piece.find_first_not_of(" \t", room) != std::string_view::npos) {
+    cut_ = true;
+  }
 }
 
 std::optional<std::variant<MonitorRecord, MonitorProblem>>
 MonitorReader::next() {
-  std::optional<std::string> line;
-  while ((line = peekLine()) && (line->empty() || (*line)[0] != '[')) {
+  while (peekLine() && !pendingIsHeader()) {
     takeLine();  // not part of a record
   }
-  if (!line) return std::nullopt;
-  RecordBuilder builder(*line, pendingLine_);
+  if (!peekLine()) return std::nullopt;
+  RecordBuilder builder(line_, pendingLine_);
   takeLine();
-  while ((line = peekLine()) && (line->empty() || (*line)[0] != '[')) {
+  while (peekLine() && !pendingIsHeader()) {
     takeLine();
-    if (isBlankLine(*line)) break;
-    builder.takeKeyLine(*line, pendingLine_);
+    if (isBlankLine(line_) && !cut_) break;
+    if (cut_) {
+      builder.fail(pendingLine_, kLongestLine + 1,
+                   "line longer than " + std::to_string(kLongestLine) +
+                       " characters");
+    }
+    builder.takeKeyLine(line_, pendingLine_);
   }
   return builder.finish();
 }

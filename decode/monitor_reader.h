@@ -50,7 +50,10 @@ struct MonitorProblem {
 
 /// Reads the records of an MGA.MON file one by one, from a stream read by
 /// the same text rules as a timing file (carriage returns dropped, Ctrl-Z
-/// ends the input).
+/// ends the input). It keeps no more of a line than a record's line can
+/// mean (kLongestLine characters), so memory stays flat whatever the input:
+/// a longer line of a record is a problem of that record, and one outside
+/// records is passed over like any other.
 ///
 /// A record is a line beginning with "[" (the header, at most 79
 /// characters), then "KEY = value" lines with the twelve keys in any order,
@@ -62,18 +65,29 @@ class MonitorReader {
  public:
   explicit MonitorReader(InputStream& in) : in_(in) {}
 
+  /// The most characters of a line that are kept; blanks beyond them are
+  /// passed over, anything else makes the line too long.
+  static constexpr size_t kLongestLine = 255;
+
   /// The next record, or the first problem in it (a key missing or given
-  /// twice, an unknown key, a line that is no "KEY = value", a value that is
-  /// not what its key holds, a header too long). Empty at the end of the
+  /// twice, an unknown key, a line that is no "KEY = value" or is too long,
+  /// a value that is not what its key holds or that would not come back as
+  /// written, a header too long or holding a NUL). Empty at the end of the
   /// input. After a problem the rest of that record is passed over.
   std::optional<std::variant<MonitorRecord, MonitorProblem>> next();
 
  private:
-  std::optional<std::string> peekLine();
-  void takeLine() { pending_.reset(); }
+  // Reads the next line unless one is pending; false at the end of input.
+  bool peekLine();
+  void readLine();
+  void keep(std::string_view piece);
+  void takeLine() { pending_ = false; }
+  bool pendingIsHeader() const { return !line_.empty() && line_[0] == '['; }
 
   InputStream& in_;
-  std::optional<std::string> pending_;
+  std::string line_;  // the pending line, at most kLongestLine characters
+  bool pending_ = false;
+  bool cut_ = false;  // characters other than blanks went beyond line_
   long pendingLine_ = 0;
   long linesRead_ = 0;
 };

@@ -116,6 +116,17 @@ TEST(ModeReaderTest, TheFirstProblemOfARecordIsReported) {
        "INTERLACE_ENABLE is not a fixed-point number"},
       {"[640x480]", "[" + std::string(79, 'x'), 1, 80,
        "header longer than 79 characters"},
+      {"[640x480]", "[" + std::string(1000, 'x'), 1, 80,
+       "header longer than 79 characters"},
+      {"[640x480]", std::string("[640\0x480]", 10), 1, 5,
+       "the header holds a NUL, where it would end when converted back: "
+       "\"[640\""},
+      {"= 96\n", "= 096\n", 5, 14, "H_SYNC = 096 would come back as 96"},
+      {"= 96\n", "= -0\n", 5, 14, "H_SYNC = -0 would come back as 0"},
+      {"= 96\n", "= " + std::string(300, '9') + "\n", 5, 256,
+       "line longer than 255 characters"},
+      {"H_SYNC     = 96\n", "H_SYNC " + std::string(1 << 20, '=') + "\n", 5,
+       256, "line longer than 255 characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
@@ -131,6 +142,17 @@ TEST(ModeReaderTest, TheFirstProblemOfARecordIsReported) {
     EXPECT_EQ(problem.message, c.message);
     expectVga(results[1]);
   }
+}
+
+TEST(ModeReaderTest, BlanksBeyondTheLongestLineArePassedOver) {
+  std::string text = kVgaLf;
+  text.replace(text.find("= 640"), 5, "= 640" + std::string(1000, ' '));
+  // A blank line of any length still ends the record.
+  std::vector<Result> results =
+      readAll(text + std::string(1000, '\t') + "\n" + kVgaLf);
+  ASSERT_EQ(results.size(), 2u);
+  expectVga(results[0]);
+  expectVga(results[1]);
 }
 
 TEST(ModeReaderTest, CountsBeyondSixtyFourBitsAreHeldAtTheEnd) {

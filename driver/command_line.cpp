@@ -6,35 +6,72 @@
 namespace vorelta {
 namespace {
 
-struct LongOption {
+using Flag = bool CommandLine::*;
+using Value = std::optional<std::string> CommandLine::*;
+
+// One row per option: a flag, or an option that takes a value (a file).
+struct Option {
+  char letter;  // 0: no short form
   std::string_view name;
-  bool CommandLine::*flag;
+  Flag flag;
+  Value value;
 };
 
-constexpr LongOption kLongOptions[] = {
-    {"--help", &CommandLine::help},     {"--version", &CommandLine::version},
-    {"--quiet", &CommandLine::quiet},   {"--strict", &CommandLine::strict},
-    {"--decode", &CommandLine::decode},
-};
-
-struct ShortOption {
-  char letter;
-  bool CommandLine::*flag;
-};
-
-constexpr ShortOption kShortOptions[] = {
-    {'h', &CommandLine::help},
-    {'q', &CommandLine::quiet},
-    {'d', &CommandLine::decode},
+constexpr Option kOptions[] = {
+    {'h', "--help", &CommandLine::help, nullptr},
+    {0, "--version", &CommandLine::version, nullptr},
+    {'q', "--quiet", &CommandLine::quiet, nullptr},
+    {0, "--strict", &CommandLine::strict, nullptr},
+    {'d', "--decode", &CommandLine::decode, nullptr},
+    {'o', "--output", nullptr, &CommandLine::output},
+    {'a', "--append", nullptr, &CommandLine::append},
 };
 
 void noteUnknown(CommandLine& line, std::string option) {
   if (line.unknownOption.empty()) line.unknownOption = std::move(option);
 }
 
-void takeLongOption(std::string_view argument, CommandLine& line) {
-  for (const LongOption& option : kLongOptions) {
-    if (argument == option.name) {
+// The arguments after the one being taken, for an option's value.
+class Rest {
+ public:
+  Rest(int argc, const char* const* argv, int& i)
+      : argc_(argc), argv_(argv), i_(i) {}
+  const char* next() { return i_ + 1 < argc_ ? argv_[++i_] : nullptr; }
+
+ private:
+  int argc_;
+  const char* const* argv_;
+  int& i_;
+};
+
+// Sets the option's value: `attached` when the word held one, else the next
+// argument, whatever it is (as getopt takes it).
+void takeValue(const Option& option, std::string_view shownName,
+               std::optional<std::string_view> attached, Rest& rest,
+               CommandLine& line) {
+  if (attached) {
+    line.*option.value = std::string(*attached);
+  } else if (const char* next = rest.next()) {
+    line.*option.value = std::string(next);
+  } else if (line.optionWithoutValue.empty()) {
+    line.optionWithoutValue = std::string(shownName);
+  }
+}
+
+void takeLongOption(std::string_view argument, Rest& rest, CommandLine& line) {
+  const size_t equals = argument.find('=');
+  const std::string_view name = argument.substr(0, equals);
+  for (const Option& option : kOptions) {
+    if (name != option.name) continue;
+    if (option.value) {
+      std::optional<std::string_view> attached;
+      if (equals != std::string_view::npos) {
+        attached = argument.substr(equals + 1);
+      }
+      takeValue(option, name, attached, rest, line);
+      return;
+    }
+    if (equals == std::string_view::npos) {
       line.*option.flag = true;
       return;
     }
@@ -42,16 +79,26 @@ void takeLongOption(std::string_view argument, CommandLine& line) {
   noteUnknown(line, std::string(argument));
 }
 
-void takeShortOptions(std::string_view letters, CommandLine& line) {
-  for (char letter : letters) {
-    bool known = false;
-    for (const ShortOption& option : kShortOptions) {
-      if (letter == option.letter) {
-        line.*option.flag = true;
-        known = true;
-      }
+void takeShortOptions(std::string_view letters, Rest& rest,
+                      CommandLine& line) {
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const char letter = letters[i];
+    const Option* found = nullptr;
+    for (const Option& option : kOptions) {
+      if (option.letter != 0 && letter == option.letter) found = &option;
     }
-    if (!known) noteUnknown(line, std::string("-") + letter);
+    if (found == nullptr) {
+      // "-q-": the letter is "-", which is no option; "--" would name one.
+      noteUnknown(line, letter == '-' ? "-" : std::string("-") + letter);
+    } else if (found->value) {
+      // The rest of the word, if any, is the value: "-oFILE", "-qoFILE".
+      std::optional<std::string_view> attached;
+      if (i + 1 < letters.size()) attached = letters.substr(i + 1);
+      takeValue(*found, std::string("-") + letter, attached, rest, line);
+      return;
+    } else {
+      line.*found->flag = true;
+    }
   }
 }
 
@@ -63,14 +110,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+    Rest rest(argc, argv, i);
     if (!isOption) {
       if (!line.file) line.file = std::string(argument);
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument.starts_with("--")) {
-      takeLongOption(argument, line);
+      takeLongOption(argument, rest, line);
     } else {
-      takeShortOptions(argument.substr(1), line);
+      takeShortOptions(argument.substr(1), rest, line);
     }
   }
   return line;

@@ -10,7 +10,8 @@ namespace vorelta {
 /// What the command line asks for, in the conventions of GNU tools: options
 /// may stand anywhere before "--", short ones may be joined ("-qd"), and the
 /// first argument that is not an option names the file ("-" alone is
-/// standard input). Later operands are ignored, as they always were.
+/// standard input). An option that takes a value has it in the same word
+/// ("-oFILE", "--output=FILE") or in the next one ("-o FILE"). Later operands are ignored, as they always were.
 struct CommandLine {
   std::optional<std::string> file;  // the first operand, if any
   bool help = false;                // -h, --help
@@ -18,9 +19,14 @@ struct CommandLine {
   bool quiet = false;               // -q, --quiet: no warnings
   bool strict = false;              // --strict: a run that warned ends with 2
   bool decode = false;              // -d, --decode: MGA.MON records back to µs
+  std::optional<std::string> output;  // -o, --output FILE: FILE replaced
+  std::optional<std::string> append;  // -a, --append FILE: added to FILE
   /// The first option that is not known, as written ("-x", "--frob"), or
   /// empty. A short one is reported alone even when joined to others.
   std::string unknownOption;
+  /// The first option that needs a value and has none ("-o", "--output"),
+  /// or empty.
+  std::string optionWithoutValue;
 };
 
 /// Reads argv[1] to argv[argc - 1]; argv[0] is not looked at.

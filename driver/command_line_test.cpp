@@ -41,6 +41,44 @@ TEST(CommandLineTest, FirstUnknownOptionIsKept) {
   EXPECT_EQ(parse({"--frob", "-x"}).unknownOption, "--frob");
   EXPECT_EQ(parse({"--he"}).unknownOption, "--he");  // no abbreviations
   EXPECT_EQ(parse({"-v"}).unknownOption, "-v");  // --version has no short form
+  EXPECT_EQ(parse({"-q-"}).unknownOption, "-");  // "--" would name an option
+  EXPECT_EQ(parse({"--quiet=1"}).unknownOption, "--quiet=1");
+}
+
+TEST(CommandLineTest, OutputFileInEveryForm) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* output;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{"-o", "m.mon", "t.txt"}, "m.mon", "t.txt"},
+      {{"-om.mon", "t.txt"}, "m.mon", "t.txt"},
+      {{"-qom.mon", "t.txt"}, "m.mon", "t.txt"},
+      {{"t.txt", "--output", "m.mon"}, "m.mon", "t.txt"},
+      {{"--output=m.mon", "t.txt"}, "m.mon", "t.txt"},
+      {{"--output=", "t.txt"}, "", "t.txt"},
+      {{"-o", "-", "t.txt"}, "-", "t.txt"},  // the next word, whatever it is
+      {{"-o", "--", "t.txt"}, "--", "t.txt"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.output, c.output) << c.arguments[0];
+    EXPECT_EQ(line.file, c.file) << c.arguments[0];
+    EXPECT_TRUE(line.optionWithoutValue.empty());
+    EXPECT_FALSE(line.append);
+  }
+  EXPECT_TRUE(parse({"-qom.mon"}).quiet);
+  EXPECT_EQ(parse({"-a", "m.mon"}).append, "m.mon");
+  EXPECT_EQ(parse({"--append=m.mon"}).append, "m.mon");
+  EXPECT_EQ(parse({"-o", "a", "-o", "b"}).output, "b");  // the last one
+}
+
+TEST(CommandLineTest, OptionWithoutItsValueIsKept) {
+  EXPECT_EQ(parse({"t.txt", "-o"}).optionWithoutValue, "-o");
+  EXPECT_EQ(parse({"-qa"}).optionWithoutValue, "-a");
+  EXPECT_EQ(parse({"--output"}).optionWithoutValue, "--output");
+  EXPECT_FALSE(parse({"--output"}).output);
 }
 
 }  // namespace

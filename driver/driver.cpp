@@ -3,15 +3,18 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "driver/decode.h"
+#include "driver/output_target.h"
 #include "checks/record_warning.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
 #include "platform/interrupt.h"
+#include "platform/output_file.h"
 #include "platform/raw_io.h"
 #include "platform/terminal.h"
 #include "convert/arithmetic.h"
@@ -171,57 +174,113 @@ int writeInformation(const std::string& text) {
   return kExitSuccess;
 }
 
-// Converts the records of `in` to standard output, telling their problems
-// as warnings about the file `name` unless asked to be quiet; returns
-// whether there was one.
-bool convertRecords(InputStream& in, std::string_view name,
-                    const CommandLine& commandLine) {
+// Converts the records of `in` to `out`, telling their problems as
+// warnings about the file `name` unless asked to be quiet, and, when
+// appending to `target`, each header it already holds; returns whether
+// there was a warning.
+bool convertRecords(InputStream& in, std::string_view name, OutputStream& out,
+                    const CommandLine& commandLine, const FileTarget* target) {
   bool warned = false;
-  const ProblemHandler warn = [&](const RecordProblem& problem) {
+  auto warnAt = [&](long line, long column, const std::string& message) {
     warned = true;
-    if (commandLine.quiet) return;
-    say(formatWarning(name, problem.where.line, problem.where.column,
-                      describeProblem(problem)));
+    if (!commandLine.quiet) say(formatWarning(name, line, column, message));
+  };
+  const ProblemHandler warn = [&](const RecordProblem& problem) {
+    warnAt(problem.where.line, problem.where.column,
+           describeProblem(problem));
+  };
+  const RecordHandler noteRepeatedHeader = [&](const TimingRecord& record,
+                                               long headerLine) {
+    const std::string_view header = record.header.data();
+    if (std::optional<long> line = target->lineOfHeader(header)) {
+      std::string message(1, '"');
+      message += header;
+      message += "\" is already in " + target->name() + " (line " +
+                 std::to_string(*line) + "); both are kept";
+      warnAt(headerLine, 0, message);
+    }
   };
   bool listening = !commandLine.quiet || commandLine.strict;
   TimingRecord record;
-  walkRecords(in, record, standardOutput(), listening ? &warn : nullptr);
+  const bool appending = target != nullptr && target->appends();
+  walkRecords(in, record, out, listening ? &warn : nullptr,
+              listening && appending ? &noteRepeatedHeader : nullptr);
   return warned;
 }
 
+// The file that -o or -a names, if any.
+std::unique_ptr<FileTarget> fileTargetFor(const CommandLine& commandLine) {
+  if (commandLine.output) {
+    return std::make_unique<FileTarget>(*commandLine.output,
+                                        FileTarget::Kind::kReplace);
+  }
+  if (commandLine.append) {
+    return std::make_unique<FileTarget>(*commandLine.append,
+                                        FileTarget::Kind::kAppend);
+  }
+  return nullptr;
+}
+
+// Whether the output is the input file, which would be read back (when
+// appended to) or be read while it is replaced.
+bool outputIsInput(int fd, const CommandLine& commandLine) {
+  if (commandLine.output) return isFileAt(fd, *commandLine.output);
+  if (commandLine.append) return isFileAt(fd, *commandLine.append);
+  return isSameFile(fd, kStandardOutput);
+}
+
 // Converts (or, asked to, decodes) the records of an open input file, or
-// of standard input, and reports what went wrong on the way.
+// of standard input, to standard output or the file that -o or -a names,
+// and reports what went wrong on the way.
 int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
   const std::string shownName = safeForTerminal(name);
   // Reading what is being appended would never end, as the records written
   // come back as input.
-  if (isSameFile(fd, kStandardOutput)) {
+  if (outputIsInput(fd, commandLine)) {
     say("vorelta: " + shownName + ": input file is output file\n");
     return kExitFailure;
   }
+  std::unique_ptr<FileTarget> target = fileTargetFor(commandLine);
+  if (target) {
+    std::string what;
+    if (const int error = target->open(what); error != 0) {
+      reportFailure(safeForTerminal(what), error);
+      return kExitFailure;
+    }
+  }
+  OutputStream& out = target ? target->stream() : standardOutput();
   InputStream in = InputStream::fromFile(fd);
   int status = kExitSuccess;
   bool warned = false;
   if (commandLine.decode) {
     OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
-    if (decodeRecords(in, name, standardOutput(), warnings) > 0) {
+    if (decodeRecords(in, name, out, warnings) > 0) {
       status = kExitFailure;
     }
   } else {
-    warned = convertRecords(in, name, commandLine);
+    warned = convertRecords(in, name, out, commandLine, target.get());
   }
-  standardOutput().flush();
+  out.handOnAll();
   if (in.readError() != 0) {
     reportFailure("cannot read " + shownName, in.readError());
     status = kExitFailure;
   }
-  if (standardOutput().firstError() != 0) {
-    reportFailure("cannot write standard output",
-                  standardOutput().firstError());
+  const std::string outputName =
+      target ? safeForTerminal(target->name()) : "standard output";
+  if (out.firstError() != 0) {
+    reportFailure("cannot write " + outputName, out.firstError());
     status = kExitFailure;
   }
   if (status == kExitSuccess && warned && commandLine.strict) {
     status = kExitWarned;
+  }
+  // All the records are written: the file is replaced. Otherwise the
+  // target's destructor removes what was written, and the file stays.
+  if (target && status != kExitFailure) {
+    if (const int error = target->commit(); error != 0) {
+      reportFailure("cannot write " + outputName, error);
+      status = kExitFailure;
+    }
   }
   return status;
 }
@@ -264,7 +323,8 @@ void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
 }
 
 void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                 const ProblemHandler* onProblem) {
+                 const ProblemHandler* onProblem,
+                 const RecordHandler* onRecord) {
   int c = look(in);
   for (;;) {
     while (c != '[' && in.good()) {
@@ -272,7 +332,9 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
       c = look(in);
     }
     if (!in.good()) return;
+    if (onRecord) in.markPlace();
     convertRecord(in, record, out, onProblem);
+    if (onRecord) (*onRecord)(record, in.markedLocation().line);
     // Once a write has failed nothing more can reach the output, so the rest
     // of the input is not worth reading.
     if (out.firstError() != 0) return;
@@ -286,6 +348,16 @@ int runProgram(const CommandLine& commandLine) {
     say("vorelta: unknown option '" +
         safeForTerminal(commandLine.unknownOption) +
         "'\nTry 'vorelta --help' for more information.\n");
+    return kExitFailure;
+  }
+  if (!commandLine.optionWithoutValue.empty()) {
+    say("vorelta: option '" + safeForTerminal(commandLine.optionWithoutValue) +
+        "' needs a file name\nTry 'vorelta --help' for more information.\n");
+    return kExitFailure;
+  }
+  if (commandLine.output && commandLine.append) {
+    say("vorelta: -o and -a cannot be given together\n"
+        "Try 'vorelta --help' for more information.\n");
     return kExitFailure;
   }
   if (commandLine.help) return writeInformation(usageText());

@@ -2,6 +2,7 @@
 #ifndef VORELTA_DRIVER_DRIVER_H_
 #define VORELTA_DRIVER_DRIVER_H_
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -46,13 +47,18 @@ int runProgram(const CommandLine& commandLine);
 std::optional<FoundFile> chooseInputFile(const char* firstArgument,
                                          const Colours& colours = {});
 
+/// Told of each record once it is written, with the line of its header.
+using RecordHandler =
+    std::function<void(const TimingRecord& record, long headerLine)>;
+
 /// Converts every record of `in` onto `out`: skips lines up to one that
 /// begins with "[", converts that record, and goes on until the stream is no
 /// longer good, the line after a record begins with "n" or "q", or a write
 /// to `out` has failed. `onProblem`, when given, is told of every problem of
-/// a record.
+/// a record, `onRecord` of every record written.
 void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                 const ProblemHandler* onProblem = nullptr);
+                 const ProblemHandler* onProblem = nullptr,
+                 const RecordHandler* onRecord = nullptr);
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts
 /// it and writes it to `out`, whatever the reading met. `onProblem`, when

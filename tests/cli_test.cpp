@@ -106,6 +106,7 @@ TEST(CliTest, UnknownOptionIsReportedAlone) {
       {{"-qx", "modes.txt"}, "-x"},
       {{"modes.txt", "--frob"}, "--frob"},
       {{"--frob", "--help"}, "--frob"},
+      {{"-q-", "modes.txt"}, "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reported);

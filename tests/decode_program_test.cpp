@@ -100,5 +100,82 @@ TEST(DecodeProgramTest, ARecordNotDecodedWarnsAndTheRunEndsWithStatusOne) {
   }
 }
 
+// A long line takes no more memory than a short one: under a limit far below
+// the line's size, the run ends with its status, not for want of memory.
+TEST(DecodeProgramTest, ALongLineFitsInLittleMemory) {
+  if (!runsNatively() || testingWindows()) {
+    GTEST_SKIP() << "a memory limit measures only the program itself";
+  }
+  const std::string line(96u << 20, 'x');
+  struct Case {
+    std::string text;
+    int status;
+    std::string errEnd;
+  };
+  const Case cases[] = {
+      {line, 0, ""},
+      {"[" + line, 1, "in.mon:1:80: warning: header longer than 79 "
+                      "characters\n"},
+      {"[640x480]\nH_DISP = " + line, 1,
+       "in.mon:2:256: warning: line longer than 255 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    ScopedTempDir dir;
+    dir.write("in.mon", c.text);
+    RunOptions options;
+    options.memoryLimit = 64u << 20;
+    const RunResult r = runProgram(dir.path(), {"-d", "in.mon"}, options);
+    EXPECT_TRUE(endsWith(r.err, progress("in.mon") + c.errEnd)) << r.err;
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+// What would not come back byte for byte is not decoded, and says what
+// would change; control characters in a header come back as they are.
+TEST(DecodeProgramTest, WhatWouldNotComeBackIsTold) {
+  const std::string vga =
+      readFile(std::string(VORELTA_EXAMPLES_DIR) + "/vga.mon");
+  const std::string first = vga.substr(0, vga.find("\r\n\r\n") + 4);
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string text = first;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::string warning;  // empty: decoded, and it converts back
+  };
+  const Case cases[] = {
+      {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 0.1234567"),
+       "in.mon:13: warning: INTERLACE_ENABLE = 0.1234567 would come back as "
+       "0.123457\n"},
+      {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 00"),
+       "in.mon:13: warning: INTERLACE_ENABLE = 00 would come back as 0\n"},
+      {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 1.0"),
+       "in.mon:13: warning: INTERLACE_ENABLE = 1.0 would come back as 1\n"},
+      {changed("H_DISP     = 640", "H_DISP     = 0640"),
+       "in.mon:3:14: warning: H_DISP = 0640 would come back as 640\n"},
+      {changed("V_SYNC     = 2", "V_SYNC     = -0"),
+       "in.mon:10:14: warning: V_SYNC = -0 would come back as 0\n"},
+      {changed("[640x480", std::string("[640\0x480", 9)),
+       "in.mon:1:5: warning: the header holds a NUL, where it would end when "
+       "converted back: \"[640\"\n"},
+      {changed("[640x480", "[640\x01\x0b\x0c\x1b\x7fx480"), ""},
+      {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 0.000001"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    ScopedTempDir dir;
+    dir.write("in.mon", c.text);
+    const RunResult r = runProgram(dir.path(), {"-d", "in.mon"});
+    EXPECT_TRUE(endsWith(r.err, progress("in.mon") + c.warning)) << r.err;
+    EXPECT_EQ(r.status, c.warning.empty() ? 0 : 1);
+    if (!c.warning.empty()) continue;
+    dir.write("timings.txt", r.out);
+    EXPECT_EQ(runProgram(dir.path(), {"timings.txt"}).out, c.text);
+  }
+}
+
 }  // namespace
 }  // namespace vorelta_test

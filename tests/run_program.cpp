@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace vorelta_test {
 namespace {
@@ -157,6 +158,7 @@ bool setUpChild(const RunOptions& options, int stdinFd, int stdoutFd,
       ::dup2(stderrFd, 2) < 0) {
     return false;
   }
+  if (options.stdoutClosed) ::close(1);
   // The test process ignores SIGPIPE; the program gets the usual default
   // unless the run asks for it ignored.
   struct sigaction action {};
@@ -255,6 +257,7 @@ RunResult runProgram(const std::string& cwd,
   RunResult result;
   const auto deadline = std::chrono::steady_clock::now() + timeLimit();
   bool late = false;
+  int signalToSend = options.signal;
   while (out[0] >= 0 || err[0] >= 0) {
     pollfd fds[3] = {
         {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
@@ -266,6 +269,10 @@ RunResult runProgram(const std::string& cwd,
     }
     if (fds[0].revents != 0) drain(out[0], result.out);
     if (fds[1].revents != 0) drain(err[0], result.err);
+    if (signalToSend != 0 &&
+        result.err.find(options.signalAfter) != std::string::npos) {
+      ::kill(pid, std::exchange(signalToSend, 0));
+    }
     if (fds[2].revents & (POLLERR | POLLHUP)) {
       closeIfOpen(toChild);  // the program no longer reads its input
     } else if (fds[2].revents & POLLOUT) {

@@ -49,6 +49,12 @@ struct RunOptions {
   bool stdoutClosedByReader = false;
   /// When not 0, the program's address space is limited to this many bytes.
   size_t memoryLimit = 0;
+  /// The program starts with standard output closed.
+  bool stdoutClosed = false;
+  /// When not 0, sent to the program once its standard error has shown
+  /// `signalAfter`.
+  int signal = 0;
+  std::string signalAfter = {};
   /// Words put before the program (and after VORELTA_TEST_LAUNCHER's), such
   /// as a tracer.
   std::vector<std::string> wrapper = {};

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// Whole-program tests of -o and -a: the file named is written whole, and
+// only when the run ends well; otherwise it stays as it was, and nothing of
+// the run is left beside it.
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/run_program.h"
+
+namespace vorelta_test {
+namespace {
+
+const std::string kExamples = VORELTA_EXAMPLES_DIR;
+
+std::string progress(const std::string& name) {
+  return "\n\nProcessing file:  " + name + "\n\n";
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The temporary files a run left in `directory`.
+std::vector<std::string> leftovers(const std::string& directory) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(directory.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.find(".vorelta-") != std::string::npos) names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  return names;
+}
+
+// A record whose line period is 0: the run stops in its vertical stage.
+const std::string kStoppingRecord =
+    recordText("[stop]", with(kVgaValues, 4, "0"));
+const std::string kStopMessage =
+    "Floating point error: Divide by 0.\nAbnormal program termination\n";
+
+const std::string kNew = recordOutput("[new]");
+const std::string kOld = recordOutput("[old]");
+
+TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;                // t.txt
+    std::optional<std::string> file;  // m.mon before the run, if any
+    std::string fileAfter;
+    int status;
+    std::string errEnd;  // after the progress line
+  };
+  const std::string halfRecord = recordOutput("[old]", kVgaCounts, 7);
+  const std::string noEmptyLine = recordOutput("[old]", kVgaCounts, 13);
+  const std::string dup =
+      "t.txt:1: warning: \"[new]\" is already in m.mon (line 15); both are "
+      "kept\n";
+  const Case cases[] = {
+      {"-o, a new file", {"-o", "m.mon", "t.txt"}, recordText("[new]"),
+       std::nullopt, kNew, 0, ""},
+      {"-o replaces", {"t.txt", "--output", "m.mon"}, recordText("[new]"),
+       "old", kNew, 0, ""},
+      {"-o, no records", {"--output=m.mon", "t.txt"}, "no records", "old", "",
+       0, ""},
+      {"-o, a stop", {"-qo", "m.mon", "t.txt"},
+       recordText("[new]") + kStoppingRecord, "old", "old", 3, kStopMessage},
+      {"-a, a stop", {"-qa", "m.mon", "t.txt"},
+       recordText("[new]") + kStoppingRecord, kOld, kOld, 3, kStopMessage},
+      {"-a, a new file", {"-a", "m.mon", "t.txt"}, recordText("[new]"),
+       std::nullopt, kNew, 0, ""},
+      {"-a after an empty line", {"--append=m.mon", "t.txt"},
+       recordText("[new]"), kOld, kOld + kNew, 0, ""},
+      {"-a, no empty line", {"--append", "m.mon", "t.txt"},
+       recordText("[new]"), noEmptyLine, noEmptyLine + "\r\n" + kNew, 0, ""},
+      {"-a, a line without its end", {"-a", "m.mon", "t.txt"},
+       recordText("[new]"), halfRecord + "H_SYNC_POL = 1",
+       halfRecord + "H_SYNC_POL = 1\r\n\r\n" + kNew, 0, ""},
+      {"-a, LF line ends", {"-a", "m.mon", "t.txt"}, recordText("[new]"),
+       "[old]\nH_DISP = 1\n\n", "[old]\nH_DISP = 1\n\n" + kNew, 0, ""},
+      {"-a to an empty file", {"-a", "m.mon", "t.txt"}, recordText("[new]"),
+       "", kNew, 0, ""},
+      {"-a before a closing Ctrl-Z", {"-a", "m.mon", "t.txt"},
+       recordText("[new]"), kOld + "\x1a", kOld + kNew + "\x1a", 0, ""},
+      {"-a, no records", {"-a", "m.mon", "t.txt"}, "no records", "old", "old",
+       0, ""},
+      {"-a, a header already there", {"-a", "m.mon", "t.txt"},
+       recordText("[new]"), kOld + kNew, kOld + kNew + kNew, 0, dup},
+      {"-a, a header already there, --strict", {"--strict", "-a", "m.mon",
+       "t.txt"}, recordText("[new]"), kOld + kNew, kOld + kNew + kNew, 2, dup},
+      {"-a, a header already there, -q", {"-q", "-a", "m.mon", "t.txt"},
+       recordText("[new]"), kNew, kNew + kNew, 0, ""},
+      {"-o, the input file", {"-o", "t.txt", "t.txt"}, recordText("[new]"),
+       std::nullopt, "", 1, "vorelta: t.txt: input file is output file\n"},
+      {"-a, the input file", {"-a", "t.txt", "t.txt"}, recordText("[new]"),
+       std::nullopt, "", 1, "vorelta: t.txt: input file is output file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    dir.write("t.txt", c.input);
+    if (c.file) dir.write("m.mon", *c.file);
+    RunResult r = runProgram(dir.path(), c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(endsWith(r.err, progress("t.txt") + c.errEnd)) << r.err;
+    EXPECT_EQ(r.out, "");
+    if (c.args[1] == "t.txt") {
+      EXPECT_EQ(readFile(dir / "t.txt"), c.input);
+    } else {
+      EXPECT_EQ(readFile(dir / "m.mon"), c.fileAfter);
+    }
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(OutputProgramTest, TheFileHoldsWhatStandardOutputWouldGet) {
+  ScopedTempDir dir;
+  dir.write("dmt.txt", readFile(kExamples + "/dmt.txt"));
+  dir.write("vga.mon", readFile(kExamples + "/vga.mon"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dmt.txt"}, {"-d", "vga.mon"}}) {
+    SCOPED_TRACE(args.back());
+    const RunResult toStdout = runProgram(dir.path(), args);
+    std::vector<std::string> toFile = {"-o", "out"};
+    toFile.insert(toFile.end(), args.begin(), args.end());
+    const RunResult r = runProgram(dir.path(), toFile);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, toStdout.err);
+    EXPECT_EQ(readFile(dir / "out"), toStdout.out);
+  }
+}
+
+TEST(OutputProgramTest, AFileThatCannotBeMadeIsReported) {
+  ScopedTempDir dir;
+  dir.write("t.txt", recordText("[new]"));
+  dir.makeDirectory("sub");
+  struct Case {
+    std::string file;
+    std::string reason;  // empty: the system's own words
+  };
+  std::vector<Case> cases = {{"missing/m.mon", ""}, {"sub", ""}};
+  if (!testingWindows()) {
+    cases[0].reason = std::strerror(ENOENT);
+    cases[1].reason = std::strerror(EISDIR);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const RunResult r = runProgram(dir.path(), {"-o", c.file, "t.txt"});
+    const std::string said = "vorelta: cannot write " + c.file + ": ";
+    EXPECT_NE(r.err.find(progress("t.txt") + said + c.reason), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(endsWith(r.err, "\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(OutputProgramTest, AnUnwritableDirectoryIsReported) {
+  if (testingWindows()) GTEST_SKIP() << "POSIX permissions";
+  ScopedTempDir dir;
+  dir.write("t.txt", recordText("[new]"));
+  dir.makeDirectory("locked");
+  dir.write("locked/m.mon", "old");
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+  RunOptions options;
+  if (::geteuid() == 0) {  // permissions do not bind root
+    options.userId = 65534;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  }
+  const RunResult r =
+      runProgram(dir.path(), {"-a", "locked/m.mon", "t.txt"}, options);
+  if (options.userId >= 0 && r.status == 127 && r.err.empty()) {
+    GTEST_SKIP() << "nobody cannot reach the binary from here";
+  }
+  EXPECT_TRUE(endsWith(r.err, progress("t.txt") +
+                                  "vorelta: cannot write locked/m.mon: " +
+                                  std::strerror(EACCES) + "\n"))
+      << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readFile(dir / "locked/m.mon"), "old");
+}
+
+TEST(OutputProgramTest, TheFileKeepsItsModeAndItsLink) {
+  if (testingWindows()) GTEST_SKIP() << "POSIX modes and links";
+  ScopedTempDir dir;
+  dir.write("t.txt", recordText("[new]"));
+  dir.write("m.mon", kOld);
+  ASSERT_EQ(::chmod((dir / "m.mon").c_str(), 0640), 0);
+  dir.makeSymlink("link.mon", "m.mon");
+  for (const char* option : {"-o", "-a"}) {
+    SCOPED_TRACE(option);
+    const RunResult r = runProgram(dir.path(), {option, "link.mon", "t.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(modeOf(dir / "m.mon"), 0640u);
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "link.mon").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+  }
+  EXPECT_EQ(readFile(dir / "m.mon"), kNew + kNew);
+  // A new file gets the mode the umask leaves.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(runProgram(dir.path(), {"-o", "new.mon", "t.txt"}).status, 0);
+  EXPECT_EQ(modeOf(dir / "new.mon"), 0666u & ~mask);
+}
+
+TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
+  // Wine turns SIGINT into the console's Ctrl-C event, whose handlers run;
+  // SIGTERM it ends the process with, as TerminateProcess does, which no
+  // handler sees.
+  std::vector<int> signals = {SIGINT};
+  if (!testingWindows()) signals.push_back(SIGTERM);
+  // A first record that warns, so that the signal comes once the records
+  // are being written, then enough records to be still at it.
+  std::string input = recordText("[first]", with(kVgaValues, 1, "25,175"));
+  const std::string record = recordText("[more]");
+  while (input.size() < (64u << 20)) input += record;
+  for (int signal : signals) {
+    SCOPED_TRACE(signal);
+    ScopedTempDir dir;
+    dir.write("m.mon", kOld);
+    RunOptions options;
+    options.input = input;
+    options.signal = signal;
+    options.signalAfter = "warning";
+    const RunResult r = runProgram(dir.path(), {"-a", "m.mon", "-"}, options);
+    // Wine gives no trace of Ctrl-C in its status; the file shows that the
+    // run did not end.
+    if (!testingWindows()) {
+      EXPECT_EQ(r.signal, signal);
+    }
+    EXPECT_EQ(readFile(dir / "m.mon"), kOld);
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(OutputProgramTest, OutOfMemoryIsReportedAndLeavesNothing) {
+  if (!runsNatively() || testingWindows()) {
+    GTEST_SKIP() << "a memory limit measures only the program itself";
+  }
+  ScopedTempDir dir;
+  dir.write("t.txt", recordText("[new]"));
+  // Appending reads the old file whole; it does not fit the limit.
+  const std::string big(96u << 20, 'x');
+  dir.write("m.mon", big);
+  RunOptions options;
+  options.memoryLimit = 64u << 20;
+  const RunResult r = runProgram(dir.path(), {"-a", "m.mon", "t.txt"}, options);
+  EXPECT_TRUE(endsWith(r.err, progress("t.txt") + "vorelta: out of memory\n"))
+      << r.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+}
+
+TEST(OutputProgramTest, ClosedStandardOutputIsReported) {
+  ScopedTempDir dir;
+  dir.write("t.txt", recordText("[new]"));
+  RunOptions closed;
+  closed.stdoutClosed = true;
+  RunResult r = runProgram(dir.path(), {"t.txt"}, closed);
+  // Wine's words for ERROR_INVALID_HANDLE.
+  const std::string reason =
+      testingWindows() ? "Invalid handle" : std::strerror(EBADF);
+  EXPECT_TRUE(endsWith(r.err, progress("t.txt") +
+                                  "vorelta: cannot write standard output: " +
+                                  reason + "\n"))
+      << r.err;
+  EXPECT_EQ(r.status, 1);
+  // With a file of its own, the program needs no standard output.
+  r = runProgram(dir.path(), {"-o", "m.mon", "t.txt"}, closed);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(dir / "m.mon"), kNew);
+}
+
+}  // namespace
+}  // namespace vorelta_test

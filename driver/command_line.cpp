@@ -17,6 +17,19 @@ constexpr LongOption kLongOptions[] = {
     {"--decode", &CommandLine::decode},
 };
 
+// Options that take the next argument as their value, or the text after
+// "=": "--from edid", "--from=edid". At the end of the line the value is
+// empty.
+struct ValueOption {
+  std::string_view name;
+  std::optional<std::string> CommandLine::*value;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--from", &CommandLine::from},
+    {"--to", &CommandLine::to},
+};
+
 struct ShortOption {
   char letter;
   bool CommandLine::*flag;
@@ -30,6 +43,24 @@ constexpr ShortOption kShortOptions[] = {
 
 void noteUnknown(CommandLine& line, std::string option) {
   if (line.unknownOption.empty()) line.unknownOption = std::move(option);
+}
+
+// Takes a value option; returns how many arguments after it were used, or
+// -1 when `argument` is none.
+int takeValueOption(std::string_view argument, const char* next,
+                    CommandLine& line) {
+  for (const ValueOption& option : kValueOptions) {
+    if (argument == option.name) {
+      line.*option.value = next != nullptr ? next : "";
+      return next != nullptr ? 1 : 0;
+    }
+    if (argument.starts_with(option.name) &&
+        argument.substr(option.name.size()).starts_with('=')) {
+      line.*option.value = std::string(argument.substr(option.name.size() + 1));
+      return 0;
+    }
+  }
+  return -1;
 }
 
 void takeLongOption(std::string_view argument, CommandLine& line) {
@@ -67,6 +98,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       if (!line.file) line.file = std::string(argument);
     } else if (argument == "--") {
       optionsEnded = true;
+    } else if (const int used = takeValueOption(
+                   argument, i + 1 < argc ? argv[i + 1] : nullptr, line);
+               used >= 0) {
+      i += used;
     } else if (argument.starts_with("--")) {
       takeLongOption(argument, line);
     } else {

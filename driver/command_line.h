@@ -18,6 +18,8 @@ struct CommandLine {
   bool quiet = false;               // -q, --quiet: no warnings
   bool strict = false;              // --strict: a run that warned ends with 2
   bool decode = false;              // -d, --decode: MGA.MON records back to µs
+  std::optional<std::string> from;  // --from FORMAT: the input's notation
+  std::optional<std::string> to;    // --to FORMAT: the output's notation
   /// The first option that is not known, as written ("-x", "--frob"), or
   /// empty. A short one is reported alone even when joined to others.
   std::string unknownOption;

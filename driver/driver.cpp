@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/decode.h"
+#include "driver/formats.h"
 #include "checks/record_warning.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
@@ -192,11 +193,17 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
   InputStream in = InputStream::fromFile(fd);
   int status = kExitSuccess;
   bool warned = false;
-  if (commandLine.decode) {
+  const Conversion conversion = std::get<Conversion>(conversionFor(commandLine));
+  if (conversion == Conversion{Format::kMon, Format::kTiming}) {
     OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
     if (decodeRecords(in, name, standardOutput(), warnings) > 0) {
       status = kExitFailure;
     }
+  } else if (conversion != Conversion{}) {
+    const NotationOutcome outcome = convertNotation(
+        fd, in, name, conversion, commandLine.quiet, standardOutput());
+    if (outcome.failed) status = kExitFailure;
+    warned = outcome.warned;
   } else {
     warned = convertRecords(in, name, commandLine);
   }
@@ -276,6 +283,12 @@ int runProgram(const CommandLine& commandLine) {
     say("vorelta: unknown option '" +
         safeForTerminal(commandLine.unknownOption) +
         "'\nTry 'vorelta --help' for more information.\n");
+    return kExitFailure;
+  }
+  const std::variant<Conversion, std::string> conversion =
+      conversionFor(commandLine);
+  if (const auto* refusal = std::get_if<std::string>(&conversion)) {
+    say(*refusal);
     return kExitFailure;
   }
   if (commandLine.help) return writeInformation(usageText());

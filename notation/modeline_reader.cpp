@@ -16,7 +16,9 @@ struct Token {
   bool closed = true;  // a quoted token's closing quote was there
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');  // tab, line ends, vt, ff
+}
 
 // The words of the line up to a "#" outside quotes.
 std::vector<Token> tokensOf(std::string_view line) {
@@ -83,7 +85,8 @@ class LineReading {
     if (missing(at, "name")) return std::move(result_);
     const Token name = tokens_[at++];
     if (name.quoted && !name.closed) {
-      return problem(name.column, "the name's closing quote is missing");
+      problem(name.column, "the name's closing quote is missing");
+      return std::move(result_);
     }
     int64_t clockKHz = 0;
     if (!readClock(at++, clockKHz)) return std::move(result_);
@@ -152,10 +155,10 @@ class LineReading {
     return true;
   }
 
-  ModelineLine problem(long column, std::string message) {
+  // The one problem of a line that does not read.
+  void problem(long column, const std::string& message) {
     result_.mode.reset();
-    result_.warnings = {{column, std::move(message) + "; the line is skipped"}};
-    return std::move(result_);
+    result_.warnings = {{column, message + "; the line is skipped"}};
   }
 
   long endColumn() const { return static_cast<long>(line_.size()) + 1; }

@@ -84,6 +84,9 @@ void EdidFinder::takeBinary(std::string_view piece) {
 
 void EdidFinder::takeText(char c) {
   if (done()) return;
+  // Windows saves a .reg export in UTF-16: its text is ASCII with a NUL
+  // after each character.
+  if (c == '\0') return;
   if (const int value = hexValue(c); value >= 0) {
     if (nibble_ < 0) {
       nibble_ = value;

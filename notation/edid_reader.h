@@ -24,7 +24,9 @@ inline constexpr size_t kEdidBlockSize = 128;
 /// the header: an edid-decode dump, xrandr --verbose's lines, a .reg export
 /// ("EDID"=hex:00,ff,...), a plain paste. In a run, bytes are two hex
 /// digits each, with or without "0x", and blanks, line ends, commas and
-/// backslashes may stand between them; anything else ends the run. Holds at
+/// backslashes may stand between them; anything else ends the run. NUL
+/// bytes are passed over, so that a .reg file saved as UTF-16 reads as its
+/// ASCII text. Holds at
 /// most the EDID's own bytes, whatever the input is.
 class EdidFinder {
  public:

@@ -43,5 +43,17 @@ TEST(CommandLineTest, FirstUnknownOptionIsKept) {
   EXPECT_EQ(parse({"-v"}).unknownOption, "-v");  // --version has no short form
 }
 
+TEST(CommandLineTest, FromAndToTakeTheNextArgumentOrTheTextAfterEquals) {
+  const CommandLine line = parse({"--from", "edid", "x.bin", "--to=modeline"});
+  EXPECT_EQ(line.from, "edid");
+  EXPECT_EQ(line.to, "modeline");
+  EXPECT_EQ(line.file, "x.bin");
+  EXPECT_EQ(parse({"--from", "-"}).from, "-");  // a value, not the file
+  EXPECT_FALSE(parse({"--from", "-"}).file);
+  EXPECT_EQ(parse({"--to"}).to, "");  // no value: an unknown format
+  EXPECT_EQ(parse({"--", "--from"}).file, "--from");
+  EXPECT_EQ(parse({"--fromage"}).unknownOption, "--fromage");
+}
+
 }  // namespace
 }  // namespace vorelta

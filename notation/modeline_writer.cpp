@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "notation/modeline_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -36,6 +37,11 @@ ModelineText modelineFor(const ModeRecord& mode) {
     if (value < 0) {
       return {"", "a negative count makes no modeline, whose counts increase"};
     }
+    if (value > kLargestModelineValue) {
+      return {"", std::to_string(value) + " is beyond " +
+                      std::to_string(kLargestModelineValue) +
+                      ", the largest value a modeline is read with"};
+    }
   }
   // A field's counts make the frame's: twice each, and the total twice less
   // the half line the field counts whole.
@@ -51,6 +57,11 @@ ModelineText modelineFor(const ModeRecord& mode) {
   const int64_t hSyncStart = mode.hDisp + mode.hFrontPorch;
   const int64_t hSyncEnd = hSyncStart + mode.hSync;
   const int64_t hTotal = hSyncEnd + mode.hBackPorch;
+  if (hTotal > kLargestModelineValue || vTotal > kLargestModelineValue) {
+    return {"", "the total of " + std::to_string(std::max(hTotal, vTotal)) +
+                    " is beyond " + std::to_string(kLargestModelineValue) +
+                    ", the largest value a modeline is read with"};
+  }
 
   ModelineText line;
   line.text = std::string("# ") + modeSize(mode) + " " +

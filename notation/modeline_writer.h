@@ -2,7 +2,7 @@
 #ifndef VORELTA_NOTATION_MODELINE_WRITER_H_
 #define VORELTA_NOTATION_MODELINE_WRITER_H_
 
-#include <optional>
+#include <cstdint>
 #include <string>
 
 #include "convert/records.h"
@@ -24,8 +24,13 @@ struct ModelineText {
   std::string problem;  // why, or what does not read back as it stands
 };
 
+/// The largest count (and clock in kHz) that a modeline is written with:
+/// the reader takes nine digits.
+inline constexpr int64_t kLargestModelineValue = 999'999'999;
+
 /// No modeline for a mode with a negative clock or count, whose X counts
-/// would not increase.
+/// would not increase, or with a count or total beyond
+/// kLargestModelineValue.
 ModelineText modelineFor(const ModeRecord& mode);
 
 }  // namespace vorelta

@@ -15,7 +15,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES CHANGELOG.md LICENSE DESTINATION .)
 install(FILES examples/dmt.txt examples/dmt.mon examples/vga.txt
-              examples/vga.mon DESTINATION examples)
+              examples/vga.mon examples/panel.edid examples/panel.mon
+        DESTINATION examples)
 
 # Windows has no man: the manual page rendered as HTML. mandoc is needed
 # only for the package, so a build without it says so when packing.

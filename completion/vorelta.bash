@@ -29,10 +29,13 @@ _vorelta_options_ended() {
 _vorelta() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
-  local options='-d --decode -o --output -a --append -q --quiet --strict -h --help --version'
+  local options='-d --decode -o --output -a --append --from --to -q --quiet --strict -h --help --version'
   COMPREPLY=()
   # The FILE of -o or -a: any file.
   case $prev in
+    --from|--to)
+      mapfile -t COMPREPLY < <(compgen -W 'timing mon edid modeline' -- "$cur")
+      return 0 ;;
     -o|--output|-a|--append)
       local IFS=$'\n'
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")

@@ -34,6 +34,8 @@ end
 complete -c vorelta -s d -l decode -d 'the way back: MGA.MON records into timing records'
 complete -c vorelta -s o -l output -r -F -d 'write to FILE, whole or not at all'
 complete -c vorelta -s a -l append -r -F -d 'add the records at the end of FILE'
+complete -c vorelta -l from -x -a 'timing mon edid modeline' -d 'the notation read'
+complete -c vorelta -l to -x -a 'timing mon modeline' -d 'the notation written'
 complete -c vorelta -s q -l quiet -d 'give no warnings'
 complete -c vorelta -l strict -d 'end with status 2 when a warning was given'
 complete -c vorelta -s h -l help -d 'show the help and exit'

@@ -45,7 +45,8 @@ struct TimingRecord {
 
 /// One converted record: the pixel clock in kHz, horizontal counts in
 /// pixels and vertical counts in lines. The counts are 64 bits wide so that
-/// every count the arithmetic forms is printed as it is.
+/// every count the arithmetic forms is printed as it is. It is also the mode
+/// that the readers and writers of the other notations share (notation/).
 struct ModeRecord {
   HeaderText header{};
   int64_t pixelClockKHz = 0;

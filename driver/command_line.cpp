@@ -15,16 +15,19 @@ struct Option {
   std::string_view name;
   Flag flag;
   Value value;
+  std::string_view valueName;  // what the value is, for a message
 };
 
 constexpr Option kOptions[] = {
-    {'h', "--help", &CommandLine::help, nullptr},
-    {0, "--version", &CommandLine::version, nullptr},
-    {'q', "--quiet", &CommandLine::quiet, nullptr},
-    {0, "--strict", &CommandLine::strict, nullptr},
-    {'d', "--decode", &CommandLine::decode, nullptr},
-    {'o', "--output", nullptr, &CommandLine::output},
-    {'a', "--append", nullptr, &CommandLine::append},
+    {'h', "--help", &CommandLine::help, nullptr, {}},
+    {0, "--version", &CommandLine::version, nullptr, {}},
+    {'q', "--quiet", &CommandLine::quiet, nullptr, {}},
+    {0, "--strict", &CommandLine::strict, nullptr, {}},
+    {'d', "--decode", &CommandLine::decode, nullptr, {}},
+    {'o', "--output", nullptr, &CommandLine::output, "a file name"},
+    {'a', "--append", nullptr, &CommandLine::append, "a file name"},
+    {0, "--from", nullptr, &CommandLine::from, "a format"},
+    {0, "--to", nullptr, &CommandLine::to, "a format"},
 };
 
 void noteUnknown(CommandLine& line, std::string option) {
@@ -55,6 +58,7 @@ void takeValue(const Option& option, std::string_view shownName,
     line.*option.value = std::string(next);
   } else if (line.optionWithoutValue.empty()) {
     line.optionWithoutValue = std::string(shownName);
+    line.missingValue = option.valueName;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorelta {
 
@@ -21,12 +22,15 @@ struct CommandLine {
   bool decode = false;              // -d, --decode: MGA.MON records back to µs
   std::optional<std::string> output;  // -o, --output FILE: FILE replaced
   std::optional<std::string> append;  // -a, --append FILE: added to FILE
+  std::optional<std::string> from;    // --from FORMAT: the input's notation
+  std::optional<std::string> to;      // --to FORMAT: the output's notation
   /// The first option that is not known, as written ("-x", "--frob"), or
   /// empty. A short one is reported alone even when joined to others.
   std::string unknownOption;
   /// The first option that needs a value and has none ("-o", "--output"),
-  /// or empty.
+  /// or empty, and what that value is ("a file name", "a format").
   std::string optionWithoutValue;
+  std::string_view missingValue;
 };
 
 /// Reads argv[1] to argv[argc - 1]; argv[0] is not looked at.

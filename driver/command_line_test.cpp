@@ -81,5 +81,20 @@ TEST(CommandLineTest, OptionWithoutItsValueIsKept) {
   EXPECT_FALSE(parse({"--output"}).output);
 }
 
+TEST(CommandLineTest, FromAndToTakeTheNextArgumentOrTheTextAfterEquals) {
+  const CommandLine line = parse({"--from", "edid", "x.bin", "--to=modeline"});
+  EXPECT_EQ(line.from, "edid");
+  EXPECT_EQ(line.to, "modeline");
+  EXPECT_EQ(line.file, "x.bin");
+  EXPECT_EQ(parse({"--from", "-"}).from, "-");  // a value, not the file
+  EXPECT_FALSE(parse({"--from", "-"}).file);
+  const CommandLine noValue = parse({"--to"});
+  EXPECT_FALSE(noValue.to);
+  EXPECT_EQ(noValue.optionWithoutValue, "--to");
+  EXPECT_EQ(noValue.missingValue, "a format");
+  EXPECT_EQ(parse({"--", "--from"}).file, "--from");
+  EXPECT_EQ(parse({"--fromage"}).unknownOption, "--fromage");
+}
+
 }  // namespace
 }  // namespace vorelta

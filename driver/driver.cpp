@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/decode.h"
+#include "driver/formats.h"
 #include "driver/output_target.h"
 #include "checks/record_warning.h"
 #include "driver/terminal_text.h"
@@ -252,11 +253,17 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
   InputStream in = InputStream::fromFile(fd);
   int status = kExitSuccess;
   bool warned = false;
-  if (commandLine.decode) {
+  const Conversion conversion = std::get<Conversion>(conversionFor(commandLine));
+  if (conversion == Conversion{Format::kMon, Format::kTiming}) {
     OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
     if (decodeRecords(in, name, out, warnings) > 0) {
       status = kExitFailure;
     }
+  } else if (conversion != Conversion{}) {
+    const NotationOutcome outcome = convertNotation(
+        fd, in, name, conversion, commandLine.quiet, out);
+    if (outcome.failed) status = kExitFailure;
+    warned = outcome.warned;
   } else {
     warned = convertRecords(in, name, out, commandLine, target.get());
   }
@@ -352,12 +359,19 @@ int runProgram(const CommandLine& commandLine) {
   }
   if (!commandLine.optionWithoutValue.empty()) {
     say("vorelta: option '" + safeForTerminal(commandLine.optionWithoutValue) +
-        "' needs a file name\nTry 'vorelta --help' for more information.\n");
+        "' needs " + std::string(commandLine.missingValue) +
+        "\nTry 'vorelta --help' for more information.\n");
     return kExitFailure;
   }
   if (commandLine.output && commandLine.append) {
     say("vorelta: -o and -a cannot be given together\n"
         "Try 'vorelta --help' for more information.\n");
+    return kExitFailure;
+  }
+  const std::variant<Conversion, std::string> conversion =
+      conversionFor(commandLine);
+  if (const auto* refusal = std::get_if<std::string>(&conversion)) {
+    say(*refusal);
     return kExitFailure;
   }
   if (commandLine.help) return writeInformation(usageText());

@@ -16,7 +16,8 @@
 
 set(vorelta_docdir ${CMAKE_INSTALL_DATADIR}/doc/vorelta)
 set(vorelta_examples
-    examples/dmt.txt examples/dmt.mon examples/vga.txt examples/vga.mon)
+    examples/dmt.txt examples/dmt.mon examples/vga.txt examples/vga.mon
+    examples/panel.edid examples/panel.mon)
 set(vorelta_readers_files README.md CHANGELOG.md)
 list(TRANSFORM vorelta_examples PREPEND ${PROJECT_SOURCE_DIR}/)
 list(TRANSFORM vorelta_readers_files PREPEND ${PROJECT_SOURCE_DIR}/)

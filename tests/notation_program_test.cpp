@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// Whole-program tests of the other notations: an EDID in each form it is
+// passed around in, X11 modelines in and out, and the round trips through
+// the timing file and through modelines that give the same records back.
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/run_program.h"
+
+namespace vorelta_test {
+namespace {
+
+const std::string kExamples = VORELTA_EXAMPLES_DIR;
+const std::string kFixtures = std::string(VORELTA_GOLDEN_DIR) + "/../notation";
+
+std::string progress(const std::string& name) {
+  return "\n\nProcessing file:  " + name + "\n\n";
+}
+
+// What the dialogue ends with for the example panel: its note.
+std::string panelNote(const std::string& name) {
+  return progress(name) + name +
+         ": note: 7 established, standard and CTA-861 short timings name "
+         "modes by size and rate only; they are not converted\n";
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(NotationProgramTest, EveryFormOfAnEdidGivesTheSameRecords) {
+  const std::string expected = readFile(kExamples + "/panel.mon");
+  ASSERT_FALSE(expected.empty());
+  const std::string forms[] = {
+      kExamples + "/panel.edid",           kFixtures + "/panel.edid-decode.txt",
+      kFixtures + "/panel.xrandr.txt",     kFixtures + "/panel.reg",
+      kFixtures + "/panel.paste.txt",
+  };
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    ScopedTempDir dir;
+    const std::string name = form.substr(form.rfind('/') + 1);
+    dir.write(name, readFile(form));
+    RunResult r = runProgram(dir.path(), {"--from", "edid", name});
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err.substr(r.err.find("\n\nProcessing")), panelNote(name));
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(NotationProgramTest, ABinaryEdidIsReadAsBytesFromAPatternOrStandardInput) {
+  const std::string edid = readFile(kExamples + "/panel.edid");
+  const std::string expected = readFile(kExamples + "/panel.mon");
+  ScopedTempDir dir;
+  dir.write("card0-HDMI-A-1.edid", edid);
+  RunResult found = runProgram(dir.path(), {"--from=edid", "*.edid"});
+  EXPECT_EQ(found.out, expected);
+  EXPECT_TRUE(endsWith(found.err, panelNote("card0-HDMI-A-1.edid")));
+  RunResult piped = runProgram(dir.path(), {"-q", "--from", "edid", "-"},
+                               {edid, ""});
+  EXPECT_EQ(piped.out, expected);
+  EXPECT_TRUE(endsWith(piped.err, progress("-"))) << piped.err;
+  EXPECT_EQ(piped.status, 0);
+}
+
+// --from edid --to timing, then a plain conversion; --to modeline, then
+// --from modeline: the same bytes each time.
+TEST(NotationProgramTest, RoundTripsGiveTheSameRecords) {
+  const std::string expected = readFile(kExamples + "/panel.mon");
+  ScopedTempDir dir;
+  dir.write("panel.edid", readFile(kExamples + "/panel.edid"));
+  RunResult timing = runProgram(dir.path(), {"--from", "edid", "--to",
+                                             "timing", "-q", "panel.edid"});
+  EXPECT_EQ(timing.status, 0);
+  EXPECT_EQ(timing.out.substr(0, 40),
+            "[1920x1080 @ 60.000 Hz, VORELTA 24]\nPixe");
+  RunResult converted = runProgram(dir.path(), {"-"}, {timing.out, ""});
+  EXPECT_EQ(converted.out, expected);
+
+  RunResult modelines = runProgram(
+      dir.path(), {"--from", "edid", "--to", "modeline", "-q", "panel.edid"});
+  EXPECT_EQ(modelines.status, 0);
+  EXPECT_EQ(modelines.out.substr(0, modelines.out.find('\n', 60) + 1),
+            "# 1920x1080 60.000 Hz hsync: 67.500 kHz; pclk: 148.500 MHz\n"
+            "Modeline \"1920x1080 @ 60.000 Hz, VORELTA 24\" 148.500 1920 "
+            "2008 2052 2200 1080 1084 1089 1125 +hsync +vsync\n");
+  RunResult back =
+      runProgram(dir.path(), {"--from", "modeline", "-"}, {modelines.out, ""});
+  EXPECT_EQ(back.out, expected);
+  EXPECT_EQ(back.status, 0);
+
+  // The timing file's own records go the same ways.
+  const std::string dmt = readFile(kExamples + "/dmt.mon");
+  dir.write("dmt.txt", readFile(kExamples + "/dmt.txt"));
+  RunResult dmtLines = runProgram(dir.path(), {"--to", "modeline", "dmt.txt"});
+  EXPECT_EQ(runProgram(dir.path(), {"--from", "modeline", "-"},
+                       {dmtLines.out, ""})
+                .out,
+            dmt);
+  dir.write("dmt.mon", dmt);
+  RunResult monLines = runProgram(
+      dir.path(), {"--from", "mon", "--to", "modeline", "dmt.mon"});
+  EXPECT_EQ(monLines.out, dmtLines.out);
+}
+
+TEST(NotationProgramTest, TheDefaultsAndDecodeAreTheNamedConversions) {
+  ScopedTempDir dir;
+  dir.write("dmt.txt", readFile(kExamples + "/dmt.txt"));
+  dir.write("vga.mon", readFile(kExamples + "/vga.mon"));
+  RunResult plain = runProgram(dir.path(), {"dmt.txt"});
+  RunResult named =
+      runProgram(dir.path(), {"--from", "timing", "--to", "mon", "dmt.txt"});
+  EXPECT_EQ(named.out, plain.out);
+  EXPECT_EQ(named.err, plain.err);
+  RunResult decoded = runProgram(dir.path(), {"-d", "vga.mon"});
+  RunResult fromMon =
+      runProgram(dir.path(), {"--from", "mon", "--to", "timing", "vga.mon"});
+  EXPECT_EQ(fromMon.out, decoded.out);
+  EXPECT_EQ(fromMon.err, decoded.err);
+}
+
+TEST(NotationProgramTest, CvtAndGtfOutputConverts) {
+  ScopedTempDir dir;
+  dir.write("cvt.txt", readFile(kFixtures + "/cvt.txt"));
+  RunResult r = runProgram(dir.path(), {"--from", "modeline", "cvt.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(endsWith(r.err, progress("cvt.txt"))) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("\r\n\r\n") + 4),
+            "[1920x1080_60.00]\r\nPIXEL_CLK  = 173000\r\nH_DISP     = 1920\r\n"
+            "H_FPORCH   = 128\r\nH_SYNC     = 200\r\nH_BPORCH   = 328\r\n"
+            "H_SYNC_POL = 0\r\nV_DISP     = 1080\r\nV_FPORCH   = 3\r\n"
+            "V_SYNC     = 5\r\nV_BPORCH   = 32\r\nV_SYNC_POL = 1\r\n"
+            "INTERLACE_ENABLE = 0\r\n\r\n");
+  EXPECT_NE(r.out.find("[1920x1080R]\r\nPIXEL_CLK  = 138500\r\n"),
+            std::string::npos);
+}
+
+TEST(NotationProgramTest, ModelinesThatDoNotReadWarnAndEndWithStatusOne) {
+  ScopedTempDir dir;
+  dir.write("xorg.conf",
+            "Section \"Monitor\"\n"
+            "  Modeline \"a\" 25.175 640 656 752 800 480 490 492 525\n"
+            "  Modeline \"b\" 25.175 640 656 752\n"
+            "  Modeline \"c\" 25.1754 640 656 752 800 480 490 492 525 +csync\n"
+            "EndSection\n");
+  RunResult r = runProgram(dir.path(), {"--from", "modeline", "xorg.conf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(endsWith(
+      r.err,
+      progress("xorg.conf") +
+          "xorg.conf:3:34: warning: the modeline ends before its htotal; the "
+          "line is skipped\n"
+          "xorg.conf:4:16: warning: the clock 25.1754 MHz has more than three "
+          "decimals; PIXEL_CLK is rounded to 25175 kHz\n"
+          "xorg.conf:4:56: warning: the flag \"+csync\" is not known here and "
+          "is passed over\n"))
+      << r.err;
+  EXPECT_EQ(r.out.find("[b]"), std::string::npos);
+  EXPECT_NE(r.out.find("[c]"), std::string::npos);
+  RunResult quiet =
+      runProgram(dir.path(), {"-q", "--from", "modeline", "xorg.conf"});
+  EXPECT_TRUE(endsWith(quiet.err, progress("xorg.conf")));
+  EXPECT_EQ(quiet.status, 1);
+  dir.write("ok.conf",
+            "Modeline \"c\" 25.1754 640 656 752 800 480 490 492 525\n");
+  EXPECT_EQ(runProgram(dir.path(), {"--strict", "--from", "modeline",
+                                    "ok.conf"})
+                .status,
+            2);
+}
+
+TEST(NotationProgramTest, AnEdidCutShortOrMissingEndsWithStatusOne) {
+  const std::string edid = readFile(kExamples + "/panel.edid");
+  const std::string records = readFile(kExamples + "/panel.mon");
+  ScopedTempDir dir;
+  dir.write("cut.bin", edid.substr(0, 200));
+  RunResult cut = runProgram(dir.path(), {"-q", "--from", "edid", "cut.bin"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_TRUE(endsWith(cut.err, progress("cut.bin") +
+                                    "vorelta: cut.bin: EDID cut short at byte "
+                                    "200\n"))
+      << cut.err;
+  // The base block's two timings.
+  EXPECT_EQ(cut.out, records.substr(0, records.find("[1920x1080i")));
+
+  dir.write("none.txt", "no hex here\n");
+  RunResult none = runProgram(dir.path(), {"--from", "edid", "none.txt"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(endsWith(none.err, progress("none.txt") +
+                                     "vorelta: none.txt: no EDID found\n"));
+  EXPECT_EQ(none.out, "");
+
+  std::string wrong = edid;
+  wrong[255] = static_cast<char>(wrong[255] ^ 1);
+  dir.write("wrong.bin", wrong);
+  RunResult sum = runProgram(dir.path(), {"--from", "edid", "wrong.bin"});
+  EXPECT_EQ(sum.status, 0);
+  EXPECT_NE(sum.err.find("wrong.bin: warning: EDID block 1 checksum is "),
+            std::string::npos)
+      << sum.err;
+  EXPECT_EQ(sum.out, records);
+}
+
+TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
+  ScopedTempDir dir;
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--from", "x", "f"},
+                                             {"--to=x"}}) {
+    RunResult r = runProgram(dir.path(), arguments);
+    EXPECT_EQ(r.err, "vorelta: unknown format 'x' (timing, mon, edid, modeline)\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+  RunResult edid = runProgram(dir.path(), {"--to", "edid", "f"});
+  EXPECT_EQ(edid.err,
+            "vorelta: EDID is read, not written (--to timing, mon or "
+            "modeline)\n");
+  EXPECT_EQ(edid.status, 1);
+}
+
+}  // namespace
+}  // namespace vorelta_test

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -7,10 +8,25 @@
 #include "driver/driver.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
+#include "platform/output_file.h"
 #include "platform/raw_io.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 #include "convert/output_stream.h"
+
+namespace {
+
+// Written as it stands: making a longer text could fail again. The file of
+// -o or -a is left as it was, as after a stop of the arithmetic.
+[[noreturn]] void stopOutOfMemory() {
+  vorelta::abandonPendingReplacement();
+  vorelta::standardOutput().flush();
+  vorelta::writeAll(vorelta::kStandardError, "vorelta: out of memory\n");
+  vorelta::restoreConsole();
+  std::_Exit(vorelta::kExitFailure);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything is opened, so that no file takes the number of a
@@ -20,20 +36,15 @@ int main(int argc, char** argv) {
   // Asked once: the answer decides for the whole run how records go out.
   vorelta::setUpStandardStreams(vorelta::isTerminal(vorelta::kStandardOutput),
                                 standardOutputError);
-  try {
-    const std::vector<std::string> arguments =
-        vorelta::programArguments(argc, argv);
-    std::vector<const char*> pointers;
-    for (const std::string& argument : arguments) {
-      pointers.push_back(argument.c_str());
-    }
-    return vorelta::runProgram(vorelta::parseCommandLine(
-        static_cast<int>(pointers.size()), pointers.data()));
-  } catch (const std::bad_alloc&) {
-    // Written as it stands: making a longer text could fail again. What
-    // the run holds for a file of its own was removed on the way here.
-    vorelta::standardOutput().flush();
-    vorelta::writeAll(vorelta::kStandardError, "vorelta: out of memory\n");
-    return vorelta::kExitFailure;
+  // Out of memory anywhere ends the run as an I/O error does, with a word
+  // and status 1: no allocation is caught on the way, none is retried.
+  std::set_new_handler(stopOutOfMemory);
+  const std::vector<std::string> arguments =
+      vorelta::programArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) {
+    pointers.push_back(argument.c_str());
   }
+  return vorelta::runProgram(vorelta::parseCommandLine(
+      static_cast<int>(pointers.size()), pointers.data()));
 }

@@ -50,14 +50,18 @@ std::vector<std::string> leftovers(const std::string& directory) {
   return names;
 }
 
+// Made when first asked for: the tables they are made from are globals of
+// another file, whose initialisation may come after this file's.
+
 // A record whose line period is 0: the run stops in its vertical stage.
-const std::string kStoppingRecord =
-    recordText("[stop]", with(kVgaValues, 4, "0"));
+std::string stoppingRecord() {
+  return recordText("[stop]", with(kVgaValues, 4, "0"));
+}
 const std::string kStopMessage =
     "Floating point error: Divide by 0.\nAbnormal program termination\n";
 
-const std::string kNew = recordOutput("[new]");
-const std::string kOld = recordOutput("[old]");
+std::string newRecord() { return recordOutput("[new]"); }
+std::string oldRecord() { return recordOutput("[old]"); }
 
 TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
   struct Case {
@@ -76,38 +80,38 @@ TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
       "kept\n";
   const Case cases[] = {
       {"-o, a new file", {"-o", "m.mon", "t.txt"}, recordText("[new]"),
-       std::nullopt, kNew, 0, ""},
+       std::nullopt, newRecord(), 0, ""},
       {"-o replaces", {"t.txt", "--output", "m.mon"}, recordText("[new]"),
-       "old", kNew, 0, ""},
+       "old", newRecord(), 0, ""},
       {"-o, no records", {"--output=m.mon", "t.txt"}, "no records", "old", "",
        0, ""},
       {"-o, a stop", {"-qo", "m.mon", "t.txt"},
-       recordText("[new]") + kStoppingRecord, "old", "old", 3, kStopMessage},
+       recordText("[new]") + stoppingRecord(), "old", "old", 3, kStopMessage},
       {"-a, a stop", {"-qa", "m.mon", "t.txt"},
-       recordText("[new]") + kStoppingRecord, kOld, kOld, 3, kStopMessage},
+       recordText("[new]") + stoppingRecord(), oldRecord(), oldRecord(), 3, kStopMessage},
       {"-a, a new file", {"-a", "m.mon", "t.txt"}, recordText("[new]"),
-       std::nullopt, kNew, 0, ""},
+       std::nullopt, newRecord(), 0, ""},
       {"-a after an empty line", {"--append=m.mon", "t.txt"},
-       recordText("[new]"), kOld, kOld + kNew, 0, ""},
+       recordText("[new]"), oldRecord(), oldRecord() + newRecord(), 0, ""},
       {"-a, no empty line", {"--append", "m.mon", "t.txt"},
-       recordText("[new]"), noEmptyLine, noEmptyLine + "\r\n" + kNew, 0, ""},
+       recordText("[new]"), noEmptyLine, noEmptyLine + "\r\n" + newRecord(), 0, ""},
       {"-a, a line without its end", {"-a", "m.mon", "t.txt"},
        recordText("[new]"), halfRecord + "H_SYNC_POL = 1",
-       halfRecord + "H_SYNC_POL = 1\r\n\r\n" + kNew, 0, ""},
+       halfRecord + "H_SYNC_POL = 1\r\n\r\n" + newRecord(), 0, ""},
       {"-a, LF line ends", {"-a", "m.mon", "t.txt"}, recordText("[new]"),
-       "[old]\nH_DISP = 1\n\n", "[old]\nH_DISP = 1\n\n" + kNew, 0, ""},
+       "[old]\nH_DISP = 1\n\n", "[old]\nH_DISP = 1\n\n" + newRecord(), 0, ""},
       {"-a to an empty file", {"-a", "m.mon", "t.txt"}, recordText("[new]"),
-       "", kNew, 0, ""},
+       "", newRecord(), 0, ""},
       {"-a before a closing Ctrl-Z", {"-a", "m.mon", "t.txt"},
-       recordText("[new]"), kOld + "\x1a", kOld + kNew + "\x1a", 0, ""},
+       recordText("[new]"), oldRecord() + "\x1a", oldRecord() + newRecord() + "\x1a", 0, ""},
       {"-a, no records", {"-a", "m.mon", "t.txt"}, "no records", "old", "old",
        0, ""},
       {"-a, a header already there", {"-a", "m.mon", "t.txt"},
-       recordText("[new]"), kOld + kNew, kOld + kNew + kNew, 0, dup},
+       recordText("[new]"), oldRecord() + newRecord(), oldRecord() + newRecord() + newRecord(), 0, dup},
       {"-a, a header already there, --strict", {"--strict", "-a", "m.mon",
-       "t.txt"}, recordText("[new]"), kOld + kNew, kOld + kNew + kNew, 2, dup},
+       "t.txt"}, recordText("[new]"), oldRecord() + newRecord(), oldRecord() + newRecord() + newRecord(), 2, dup},
       {"-a, a header already there, -q", {"-q", "-a", "m.mon", "t.txt"},
-       recordText("[new]"), kNew, kNew + kNew, 0, ""},
+       recordText("[new]"), newRecord(), newRecord() + newRecord(), 0, ""},
       {"-o, the input file", {"-o", "t.txt", "t.txt"}, recordText("[new]"),
        std::nullopt, "", 1, "vorelta: t.txt: input file is output file\n"},
       {"-a, the input file", {"-a", "t.txt", "t.txt"}, recordText("[new]"),
@@ -203,7 +207,7 @@ TEST(OutputProgramTest, TheFileKeepsItsModeAndItsLink) {
   if (testingWindows()) GTEST_SKIP() << "POSIX modes and links";
   ScopedTempDir dir;
   dir.write("t.txt", recordText("[new]"));
-  dir.write("m.mon", kOld);
+  dir.write("m.mon", oldRecord());
   ASSERT_EQ(::chmod((dir / "m.mon").c_str(), 0640), 0);
   dir.makeSymlink("link.mon", "m.mon");
   for (const char* option : {"-o", "-a"}) {
@@ -215,7 +219,7 @@ TEST(OutputProgramTest, TheFileKeepsItsModeAndItsLink) {
     ASSERT_EQ(::lstat((dir / "link.mon").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
   }
-  EXPECT_EQ(readFile(dir / "m.mon"), kNew + kNew);
+  EXPECT_EQ(readFile(dir / "m.mon"), newRecord() + newRecord());
   // A new file gets the mode the umask leaves.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -237,7 +241,7 @@ TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
   for (int signal : signals) {
     SCOPED_TRACE(signal);
     ScopedTempDir dir;
-    dir.write("m.mon", kOld);
+    dir.write("m.mon", oldRecord());
     RunOptions options;
     options.input = input;
     options.signal = signal;
@@ -248,7 +252,7 @@ TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
     if (!testingWindows()) {
       EXPECT_EQ(r.signal, signal);
     }
-    EXPECT_EQ(readFile(dir / "m.mon"), kOld);
+    EXPECT_EQ(readFile(dir / "m.mon"), oldRecord());
     EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
   }
 }
@@ -288,7 +292,7 @@ TEST(OutputProgramTest, ClosedStandardOutputIsReported) {
   // With a file of its own, the program needs no standard output.
   r = runProgram(dir.path(), {"-o", "m.mon", "t.txt"}, closed);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(readFile(dir / "m.mon"), kNew);
+  EXPECT_EQ(readFile(dir / "m.mon"), newRecord());
 }
 
 }  // namespace

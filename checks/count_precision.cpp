@@ -1,0 +1,477 @@
+// SPDX-License-Identifier: MIT
+#include "checks/count_precision.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorelta {
+namespace {
+
+// Counts beyond this are not weighed: no display comes near them, and the
+// doubles that find the candidates stay exact to far below one count.
+constexpr double kLargestWeighedCount = 0x1p40;
+// Exponents beyond this are not weighed; the products below then fit Wide.
+constexpr int kLargestWeighedExponent = 40;
+// The doubles below are within a few roundings of the exact bounds; a bound
+// this much (relatively) away from every integer is decided by them alone.
+constexpr double kDoubleMargin = 1e-12;
+
+// Unsigned integers of up to 512 bits, enough for the products of two
+// 61-bit factors, a count, a line and 10^80: only multiplication and
+// comparison, for the rare bound that lies too near an integer for doubles.
+class Wide {
+ public:
+  explicit Wide(uint64_t value) {
+    limbs_[0] = static_cast<uint32_t>(value);
+    limbs_[1] = static_cast<uint32_t>(value >> 32);
+  }
+
+  void multiply(uint64_t factor) {
+    Wide low = *this;
+    low.multiplySmall(static_cast<uint32_t>(factor));
+    multiplySmall(static_cast<uint32_t>(factor >> 32));
+    shiftUpOneLimb();
+    add(low);
+  }
+
+  void multiplyByPowerOfTen(int exponent) {
+    constexpr uint32_t kBillion = 1'000'000'000;
+    for (; exponent >= 9; exponent -= 9) multiplySmall(kBillion);
+    uint32_t rest = 1;
+    for (; exponent > 0; --exponent) rest *= 10;
+    multiplySmall(rest);
+  }
+
+  // -1, 0 or 1 as a is below, equal to or above b.
+  friend int compare(const Wide& a, const Wide& b) {
+    for (int i = kLimbs - 1; i >= 0; --i) {
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr int kLimbs = 16;
+
+  void multiplySmall(uint32_t factor) {
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs_) {
+      const uint64_t product = uint64_t{limb} * factor + carry;
+      limb = static_cast<uint32_t>(product);
+      carry = product >> 32;
+    }
+  }
+
+  void shiftUpOneLimb() {
+    for (int i = kLimbs - 1; i > 0; --i) limbs_[i] = limbs_[i - 1];
+    limbs_[0] = 0;
+  }
+
+  void add(const Wide& other) {
+    uint64_t carry = 0;
+    for (int i = 0; i < kLimbs; ++i) {
+      const uint64_t sum = uint64_t{limbs_[i]} + other.limbs_[i] + carry;
+      limbs_[i] = static_cast<uint32_t>(sum);
+      carry = sum >> 32;
+    }
+  }
+
+  std::array<uint32_t, kLimbs> limbs_{};
+};
+
+// A bound: numerator[0] x numerator[1] x 10^exponent over denominator[0] x
+// denominator[1], every factor below 2^62 and the denominator not zero.
+struct Ratio {
+  uint64_t numerator[2];
+  uint64_t denominator[2];
+  int exponent;
+};
+
+double powerOfTen(int exponent) {
+  double power = 1;
+  for (int i = 0; i < std::abs(exponent); ++i) power *= 10;
+  return exponent < 0 ? 1 / power : power;
+}
+
+// The ratio within a few roundings.
+double approximate(const Ratio& r) {
+  return static_cast<double>(r.numerator[0]) *
+         static_cast<double>(r.numerator[1]) * powerOfTen(r.exponent) /
+         (static_cast<double>(r.denominator[0]) *
+          static_cast<double>(r.denominator[1]));
+}
+
+// -1, 0 or 1 as the count n (not negative) is below, equal to or above r.
+int compareExactly(int64_t n, const Ratio& r) {
+  Wide left(static_cast<uint64_t>(n));
+  left.multiply(r.denominator[0]);
+  left.multiply(r.denominator[1]);
+  Wide right(r.numerator[0]);
+  right.multiply(r.numerator[1]);
+  if (r.exponent < 0) {
+    left.multiplyByPowerOfTen(-r.exponent);
+  } else {
+    right.multiplyByPowerOfTen(r.exponent);
+  }
+  return compare(left, right);
+}
+
+bool nearAnInteger(double value) {
+  const double margin = value * kDoubleMargin;
+  return value - std::floor(value) <= margin ||
+         std::ceil(value) - value <= margin;
+}
+
+// The least count not below r.
+int64_t lowestAtLeast(const Ratio& r, double approximation) {
+  if (!nearAnInteger(approximation)) {
+    return static_cast<int64_t>(std::ceil(approximation));
+  }
+  const auto nearest = static_cast<int64_t>(std::llround(approximation));
+  return compareExactly(nearest, r) >= 0 ? nearest : nearest + 1;
+}
+
+// The greatest count not above r.
+int64_t highestAtMost(const Ratio& r, double approximation) {
+  if (!nearAnInteger(approximation)) {
+    return static_cast<int64_t>(std::floor(approximation));
+  }
+  const auto nearest = static_cast<int64_t>(std::llround(approximation));
+  return compareExactly(nearest, r) <= 0 ? nearest : nearest - 1;
+}
+
+std::optional<CountRange> rangeBetween(const Ratio& low, const Ratio& high) {
+  CountRange range;
+  range.from = approximate(low);
+  range.to = approximate(high);
+  if (!(range.to < kLargestWeighedCount)) return std::nullopt;
+  range.lowest = lowestAtLeast(low, range.from);
+  range.highest = highestAtMost(high, range.to);
+  return range;
+}
+
+CountRange intersect(const CountRange& a, const CountRange& b) {
+  return {std::max(a.lowest, b.lowest), std::min(a.highest, b.highest),
+          std::max(a.from, b.from), std::min(a.to, b.to)};
+}
+
+bool isZero(const WrittenNumber& n) { return n.digits == 0; }
+bool isPositive(const WrittenNumber& n) { return !n.negative && !isZero(n); }
+
+// Twice the number, less or more one unit of its last place: the bounds of
+// what it stands for, in halves of that unit. A zero's lower bound is zero,
+// as no time is negative.
+uint64_t twiceBelow(const WrittenNumber& n) {
+  return n.digits == 0 ? 0 : 2 * n.digits - 1;
+}
+uint64_t twiceAbove(const WrittenNumber& n) { return 2 * n.digits + 1; }
+
+bool isTime(const WrittenNumber& n) { return !n.negative || isZero(n); }
+
+// Whether `r` is the whole number `n`, exactly.
+bool isExactly(const Ratio& r, int64_t& n) {
+  const double value = approximate(r);
+  if (!(value < kLargestWeighedCount)) return false;
+  n = static_cast<int64_t>(std::llround(value));
+  if (std::fabs(value - static_cast<double>(n)) > 1e-6) return false;
+  return compareExactly(n, r) == 0;
+}
+
+// The counts of a record whose every value is exact (see
+// PrecisionFindings::exact), in the order of kHorizontalTimes and then
+// kVerticalTimes; nothing for any other record.
+std::optional<std::array<int64_t, 8>> exactCounts(const WrittenTiming& w) {
+  const WrittenNumber& clock = *w[TimingValue::kPixelClock];
+  const WrittenNumber& line = *w[TimingValue::kLinePeriod];
+  std::array<int64_t, 8> counts{};
+  int64_t total = 0;
+  for (int i = 0; i < 4; ++i) {
+    const WrittenNumber& t = *w[kHorizontalTimes[i]];
+    if (!isTime(t)) return std::nullopt;
+    if (!isExactly({{t.digits, clock.digits}, {1, 1}, t.exponent + clock.exponent},
+                   counts[i])) {
+      return std::nullopt;
+    }
+    total += counts[i];
+  }
+  const bool inLines = isLinesUnit(line);
+  int64_t lineCount = 0;
+  if (!inLines &&
+      (!isExactly({{line.digits, clock.digits}, {1, 1},
+                   line.exponent + clock.exponent},
+                  lineCount) ||
+       lineCount != total)) {
+    return std::nullopt;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const WrittenNumber& t = *w[kVerticalTimes[i]];
+    if (!isTime(t)) return std::nullopt;
+    const Ratio count = inLines ? Ratio{{t.digits, 1}, {1, 1}, t.exponent}
+                                : Ratio{{t.digits, 1},
+                                        {line.digits, 1},
+                                        t.exponent - line.exponent};
+    if (!isExactly(count, counts[4 + i])) return std::nullopt;
+  }
+  return counts;
+}
+
+bool everyValueWeighed(const WrittenTiming& w) {
+  return std::all_of(w.values.begin(), w.values.end(),
+                     [](const auto& value) { return value.has_value(); });
+}
+
+// The least number of decimals from `after` + 1 on (at most 12) at which the
+// width that `widthAt` gives is below one count, whatever the true value;
+// 0 when none is.
+template <typename Width>
+int decimalsBelowOneCount(int after, Width widthAt) {
+  constexpr int kMostDecimals = 12;
+  for (int decimals = after + 1; decimals <= kMostDecimals; ++decimals) {
+    if (widthAt(powerOfTen(-decimals)) < 1) return decimals;
+  }
+  return 0;
+}
+
+double valueOf(const WrittenNumber& n) {
+  return static_cast<double>(n.digits) * powerOfTen(n.exponent);
+}
+
+double halfUnitOf(const WrittenNumber& n) {
+  return 0.5 * powerOfTen(n.exponent);
+}
+
+// The clock's share of a horizontal count's width, in counts.
+double clockShare(const WrittenNumber& time, const WrittenNumber& clock) {
+  return 2 * valueOf(time) * halfUnitOf(clock);
+}
+
+// As if the clock were exact where its own share is a count or more.
+int horizontalDecimalsToSettle(const WrittenNumber& time,
+                               const WrittenNumber& clock) {
+  const double c = valueOf(clock);
+  double fromClock = clockShare(time, clock);
+  if (fromClock >= 1) fromClock = 0;
+  return decimalsBelowOneCount(decimalsOf(time), [&](double unit) {
+    return fromClock + unit * c;
+  });
+}
+
+int verticalDecimalsToSettle(const WrittenNumber& time,
+                             const WrittenNumber& line,
+                             const ImpliedLine* implied) {
+  const double lines = valueOf(time) / valueOf(line);
+  const double l = valueOf(line);
+  const int after = std::max(decimalsOf(time), decimalsOf(line));
+  if (isLinesUnit(line)) {
+    return decimalsBelowOneCount(after, [](double unit) { return unit; });
+  }
+  const double fromClock =
+      implied ? 2 * halfUnitOf(implied->clock) / valueOf(implied->clock) : 1;
+  return decimalsBelowOneCount(after, [&](double unit) {
+    return lines * std::min(unit / l, fromClock) + unit / l;
+  });
+}
+
+CountRange sumOf(const std::array<CountRange, 4>& ranges) {
+  CountRange sum{0, 0, 0, 0};
+  for (const CountRange& r : ranges) {
+    sum.lowest += r.lowest;
+    sum.highest += r.highest;
+    sum.from += r.from;
+    sum.to += r.to;
+  }
+  return sum;
+}
+
+bool overlap(const CountRange& a, const CountRange& b) {
+  return a.lowest <= b.highest && b.lowest <= a.highest &&
+         a.lowest <= a.highest && b.lowest <= b.highest;
+}
+
+void noteIfOpen(PrecisionFindings& findings, TimingValue value,
+                const CountRange& possible, int64_t converted,
+                int decimalsToSettle, bool clockTooCoarse = false) {
+  if (possible.fixed() && possible.lowest == converted) return;
+  findings.open[findings.openCount++] = {value, possible, converted,
+                                         decimalsToSettle, clockTooCoarse};
+}
+
+void weighExactRecord(const std::array<int64_t, 8>& counts,
+                      const ConvertedCounts& converted,
+                      PrecisionFindings& findings) {
+  findings.exact = true;
+  for (int i = 0; i < 8; ++i) {
+    const std::optional<int64_t> made =
+        i < 4 ? converted.horizontal[i] : converted.vertical[i - 4];
+    if (!made) continue;
+    const auto count = static_cast<double>(counts[i]);
+    noteIfOpen(findings,
+               i < 4 ? kHorizontalTimes[i] : kVerticalTimes[i - 4],
+               {counts[i], counts[i], count, count}, *made, 0);
+  }
+}
+
+}  // namespace
+
+std::optional<WrittenNumber> writtenNumberOf(std::string_view text) {
+  WrittenNumber number;
+  size_t at = 0;
+  auto isDigit = [&](size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    number.negative = text[at] == '-';
+    ++at;
+  }
+  int significant = 0;
+  int fractionDigits = 0;
+  bool anyDigit = false;
+  auto takeDigits = [&](bool fraction) {
+    for (; isDigit(at); ++at) {
+      anyDigit = true;
+      if (fraction) ++fractionDigits;
+      const auto digit = static_cast<uint64_t>(text[at] - '0');
+      if (number.digits == 0 && digit == 0) continue;
+      if (++significant > kMostWeighedDigits) return false;
+      number.digits = number.digits * 10 + digit;
+    }
+    return true;
+  };
+  if (!takeDigits(false)) return std::nullopt;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (!takeDigits(true)) return std::nullopt;
+  }
+  if (!anyDigit) return std::nullopt;
+  int exponent = 0;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+      negative = text[at] == '-';
+      ++at;
+    }
+    if (!isDigit(at)) return std::nullopt;
+    for (; isDigit(at); ++at) {
+      exponent = exponent * 10 + (text[at] - '0');
+      if (exponent > 2 * kLargestWeighedExponent) return std::nullopt;
+    }
+    if (negative) exponent = -exponent;
+  }
+  number.exponent = exponent - fractionDigits;
+  if (std::abs(number.exponent) > kLargestWeighedExponent) return std::nullopt;
+  return number;
+}
+
+int decimalsOf(const WrittenNumber& number) {
+  return std::max(0, -number.exponent);
+}
+
+bool isLinesUnit(const WrittenNumber& linePeriod) {
+  if (linePeriod.negative || linePeriod.exponent > 0) return false;
+  uint64_t one = 1;
+  for (int i = 0; i < -linePeriod.exponent; ++i) one *= 10;
+  return linePeriod.digits == one;
+}
+
+std::optional<CountRange> horizontalCountRange(const WrittenNumber& time,
+                                               const WrittenNumber& clock) {
+  if (!isTime(time) || !isPositive(clock)) return std::nullopt;
+  const int exponent = time.exponent + clock.exponent;
+  return rangeBetween(
+      {{twiceBelow(time), twiceBelow(clock)}, {4, 1}, exponent},
+      {{twiceAbove(time), twiceAbove(clock)}, {4, 1}, exponent});
+}
+
+std::optional<CountRange> lineCountRange(const WrittenNumber& linePeriod,
+                                         const WrittenNumber& clock) {
+  if (!isPositive(linePeriod)) return std::nullopt;
+  return horizontalCountRange(linePeriod, clock);
+}
+
+std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
+                                             const WrittenNumber& linePeriod,
+                                             const ImpliedLine* implied) {
+  if (!isTime(time) || !isPositive(linePeriod)) return std::nullopt;
+  if (isLinesUnit(linePeriod)) {
+    return rangeBetween({{twiceBelow(time), 1}, {2, 1}, time.exponent},
+                        {{twiceAbove(time), 1}, {2, 1}, time.exponent});
+  }
+  const int exponent = time.exponent - linePeriod.exponent;
+  std::optional<CountRange> overWritten = rangeBetween(
+      {{twiceBelow(time), 1}, {twiceAbove(linePeriod), 1}, exponent},
+      {{twiceAbove(time), 1}, {twiceBelow(linePeriod), 1}, exponent});
+  if (!overWritten || implied == nullptr || implied->pixels <= 0 ||
+      !isPositive(implied->clock)) {
+    return overWritten;
+  }
+  const auto pixels = static_cast<uint64_t>(implied->pixels);
+  const int impliedExponent = time.exponent + implied->clock.exponent;
+  std::optional<CountRange> overImplied = rangeBetween(
+      {{twiceBelow(time), twiceBelow(implied->clock)}, {4, pixels},
+       impliedExponent},
+      {{twiceAbove(time), twiceAbove(implied->clock)}, {4, pixels},
+       impliedExponent});
+  if (!overImplied) return overWritten;
+  return intersect(*overWritten, *overImplied);
+}
+
+PrecisionFindings weighCounts(const WrittenTiming& written,
+                              const ConvertedCounts& converted) {
+  PrecisionFindings findings;
+  const std::optional<WrittenNumber>& clock = written[TimingValue::kPixelClock];
+  const std::optional<WrittenNumber>& line = written[TimingValue::kLinePeriod];
+  if (!clock || !line || !isPositive(*clock) || !isPositive(*line)) {
+    return findings;
+  }
+  if (everyValueWeighed(written)) {
+    if (std::optional<std::array<int64_t, 8>> counts = exactCounts(written)) {
+      weighExactRecord(*counts, converted, findings);
+      return findings;
+    }
+  }
+
+  std::array<CountRange, 4> horizontal{};
+  bool everyHorizontal = true;
+  bool everyFixed = true;
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<WrittenNumber>& time = written[kHorizontalTimes[i]];
+    std::optional<CountRange> range =
+        time ? horizontalCountRange(*time, *clock) : std::nullopt;
+    if (!range) {
+      everyHorizontal = everyFixed = false;
+      continue;
+    }
+    horizontal[i] = *range;
+    everyFixed = everyFixed && range->fixed();
+    noteIfOpen(findings, kHorizontalTimes[i], *range, converted.horizontal[i],
+               horizontalDecimalsToSettle(*time, *clock),
+               clockShare(*time, *clock) >= 1);
+  }
+
+  const bool inLines = isLinesUnit(*line);
+  if (everyHorizontal && !inLines) {
+    std::optional<CountRange> lineRange = lineCountRange(*line, *clock);
+    CountRange summed = sumOf(horizontal);
+    if (lineRange && !overlap(summed, *lineRange)) {
+      findings.lineTotal = LineTotalMismatch{summed, *lineRange, everyFixed};
+    }
+  }
+  ImpliedLine implied{sumOf(horizontal).lowest, *clock};
+  const bool useImplied = everyFixed && everyHorizontal && !inLines &&
+                          !findings.lineTotal;
+  const ImpliedLine* impliedLine = useImplied ? &implied : nullptr;
+  if (useImplied) findings.impliedLine = implied;
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<WrittenNumber>& time = written[kVerticalTimes[i]];
+    if (!time || !converted.vertical[i]) continue;
+    std::optional<CountRange> range =
+        verticalCountRange(*time, *line, impliedLine);
+    if (!range) continue;
+    noteIfOpen(findings, kVerticalTimes[i], *range, *converted.vertical[i],
+               verticalDecimalsToSettle(*time, *line, impliedLine));
+  }
+  return findings;
+}
+
+}  // namespace vorelta

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#ifndef VORELTA_CHECKS_COUNT_PRECISION_H_
+#define VORELTA_CHECKS_COUNT_PRECISION_H_
+
+// What the digits of a record fix. A time written "0.13" stands for any time
+// from 0.125 to 0.135 us; at a clock written "241.5" (241.45 to 241.55 MHz)
+// that is 30.18 to 32.61 pixels, so the count may be 31 or 32 and the text
+// cannot say which. The bounds are rational and the decisions exact: each
+// is whether an integer lies between two bounds.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vorelta {
+
+/// A number as written: the integer of its digits and the decimal exponent
+/// of the last one, so that "0.130" is 130 x 10^-3 and stands for any value
+/// within half a unit of that place, 0.1295 to 0.1305.
+struct WrittenNumber {
+  uint64_t digits = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
+/// The written number of `text`, a number as the reader takes it
+/// ("[sign] digits [. digits] [(e|E) [sign] digits]") with anything after
+/// it ignored: "0.130" -> {130, -3}, "1e3" -> {1, 3}, "+025." -> {25, 0}.
+/// Nothing when `text` does not begin with such a number, or when it holds
+/// more significant digits (kMostWeighedDigits) or a larger exponent than
+/// the checks weigh.
+std::optional<WrittenNumber> writtenNumberOf(std::string_view text);
+
+/// Beyond this many significant digits a value is not weighed.
+inline constexpr int kMostWeighedDigits = 18;
+
+/// How many decimals `number` was written with: 3 for "0.130", 0 for "25"
+/// and "1e3".
+int decimalsOf(const WrittenNumber& number);
+
+/// The values of a record that its counts come from.
+enum class TimingValue {
+  kPixelClock,
+  kLinePeriod,
+  kHDisplay,
+  kHFrontPorch,
+  kHSync,
+  kHBackPorch,
+  kVDisplay,
+  kVFrontPorch,
+  kVSync,
+  kVBackPorch,
+};
+inline constexpr int kTimingValueCount = 10;
+
+/// The horizontal and the vertical times, in the order of the record.
+inline constexpr TimingValue kHorizontalTimes[] = {
+    TimingValue::kHDisplay, TimingValue::kHFrontPorch, TimingValue::kHSync,
+    TimingValue::kHBackPorch};
+inline constexpr TimingValue kVerticalTimes[] = {
+    TimingValue::kVDisplay, TimingValue::kVFrontPorch, TimingValue::kVSync,
+    TimingValue::kVBackPorch};
+
+/// The written values of one record; a value that was not read (or not
+/// weighed) is empty.
+struct WrittenTiming {
+  std::array<std::optional<WrittenNumber>, kTimingValueCount> values;
+
+  std::optional<WrittenNumber>& operator[](TimingValue value) {
+    return values[static_cast<int>(value)];
+  }
+  const std::optional<WrittenNumber>& operator[](TimingValue value) const {
+    return values[static_cast<int>(value)];
+  }
+};
+
+/// The whole numbers from `lowest` to `highest` that fit the digits (none
+/// when lowest > highest), and the bounds they lie between, near enough
+/// for a message.
+struct CountRange {
+  int64_t lowest = 0;
+  int64_t highest = -1;
+  double from = 0;
+  double to = 0;
+
+  bool empty() const { return lowest > highest; }
+  bool fixed() const { return lowest == highest; }
+};
+
+/// The pixel counts that a horizontal time may stand for at the clock:
+/// every integer from (time - half a unit) x (clock - half a unit) to
+/// (time + half a unit) x (clock + half a unit). Nothing for a negative
+/// time, a clock that is not positive, or counts beyond 2^40.
+std::optional<CountRange> horizontalCountRange(const WrittenNumber& time,
+                                               const WrittenNumber& clock);
+
+/// The pixels of one line that the line period stands for at the clock.
+std::optional<CountRange> lineCountRange(const WrittenNumber& linePeriod,
+                                         const WrittenNumber& clock);
+
+/// A line period known from the horizontal counts: `pixels` at the clock.
+struct ImpliedLine {
+  int64_t pixels = 0;
+  WrittenNumber clock;
+};
+
+/// The line counts that a vertical time may stand for: the time over the
+/// written line period, each within half a unit of its last digit, and,
+/// when `implied` is given, also over the line period that the horizontal
+/// counts make at the clock. A line period of exactly 1 means the vertical
+/// values are given in lines.
+std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
+                                             const WrittenNumber& linePeriod,
+                                             const ImpliedLine* implied);
+
+/// Whether the line period is written as exactly 1: the vertical values
+/// are then counts of lines.
+bool isLinesUnit(const WrittenNumber& linePeriod);
+
+/// The counts of a record as the converter makes them; a vertical count
+/// that would stop the run is empty.
+struct ConvertedCounts {
+  std::array<int64_t, 4> horizontal{};
+  std::array<std::optional<int64_t>, 4> vertical{};
+};
+
+/// One count that the digits do not fix, or fix to another count than the
+/// converter's.
+struct OpenCount {
+  TimingValue value = TimingValue::kHDisplay;
+  CountRange possible;
+  int64_t converted = 0;
+  /// The decimals of the times (and the line period) that would fix it
+  /// whatever the true value, once the clock has enough; 0 when more
+  /// decimals would not help (a record exact as written).
+  int decimalsToSettle = 0;
+  /// The clock's own half unit leaves more than one count open.
+  bool clockTooCoarse = false;
+};
+
+/// The horizontal counts against the line period.
+struct LineTotalMismatch {
+  CountRange summed;  // what the four horizontal counts add up to
+  CountRange line;    // what the line period times the clock allows
+  bool everyCountFixed = false;
+};
+
+/// What the digits of a record say about its counts.
+struct PrecisionFindings {
+  /// Every value is exact: each horizontal time times the clock a whole
+  /// number, their sum the line period times the clock, each vertical time
+  /// over the line period a whole number.
+  bool exact = false;
+  std::array<OpenCount, 8> open{};
+  int openCount = 0;
+  std::optional<LineTotalMismatch> lineTotal;
+  /// The line that the fixed horizontal counts make, when the vertical
+  /// counts were weighed over it too.
+  std::optional<ImpliedLine> impliedLine;
+};
+
+/// Weighs the counts of a record against its digits. A count whose values
+/// were not all weighed is left alone.
+PrecisionFindings weighCounts(const WrittenTiming& written,
+                              const ConvertedCounts& converted);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_CHECKS_COUNT_PRECISION_H_

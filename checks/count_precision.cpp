@@ -180,7 +180,8 @@ bool isExactly(const Ratio& r, int64_t& n) {
 // The counts of a record whose every value is exact (see
 // PrecisionFindings::exact), in the order of kHorizontalTimes and then
 // kVerticalTimes; nothing for any other record.
-std::optional<std::array<int64_t, 8>> exactCounts(const WrittenTiming& w) {
+std::optional<std::array<int64_t, 8>> exactCounts(const WrittenTiming& w,
+                                                  bool inLines) {
   const WrittenNumber& clock = *w[TimingValue::kPixelClock];
   const WrittenNumber& line = *w[TimingValue::kLinePeriod];
   std::array<int64_t, 8> counts{};
@@ -194,7 +195,6 @@ std::optional<std::array<int64_t, 8>> exactCounts(const WrittenTiming& w) {
     }
     total += counts[i];
   }
-  const bool inLines = isLinesUnit(line);
   int64_t lineCount = 0;
   if (!inLines &&
       (!isExactly({{line.digits, clock.digits}, {1, 1},
@@ -262,9 +262,6 @@ int verticalDecimalsToSettle(const WrittenNumber& time,
   const double lines = valueOf(time) / valueOf(line);
   const double l = valueOf(line);
   const int after = std::max(decimalsOf(time), decimalsOf(line));
-  if (isLinesUnit(line)) {
-    return decimalsBelowOneCount(after, [](double unit) { return unit; });
-  }
   const double fromClock =
       implied ? 2 * halfUnitOf(implied->clock) / valueOf(implied->clock) : 1;
   return decimalsBelowOneCount(after, [&](double unit) {
@@ -309,6 +306,12 @@ void weighExactRecord(const std::array<int64_t, 8>& counts,
                i < 4 ? kHorizontalTimes[i] : kVerticalTimes[i - 4],
                {counts[i], counts[i], count, count}, *made, 0);
   }
+}
+
+// A vertical value given in lines: the whole numbers within half a unit.
+std::optional<CountRange> wholeLines(const WrittenNumber& time) {
+  return rangeBetween({{twiceBelow(time), 1}, {2, 1}, time.exponent},
+                      {{twiceAbove(time), 1}, {2, 1}, time.exponent});
 }
 
 }  // namespace
@@ -367,11 +370,28 @@ int decimalsOf(const WrittenNumber& number) {
   return std::max(0, -number.exponent);
 }
 
-bool isLinesUnit(const WrittenNumber& linePeriod) {
-  if (linePeriod.negative || linePeriod.exponent > 0) return false;
+bool isExactlyOne(const WrittenNumber& number) {
+  if (number.negative || number.exponent > 0) return false;
   uint64_t one = 1;
-  for (int i = 0; i < -linePeriod.exponent; ++i) one *= 10;
-  return linePeriod.digits == one;
+  for (int i = 0; i < -number.exponent; ++i) one *= 10;
+  return number.digits == one;
+}
+
+bool givesLines(const WrittenTiming& written, const CountRange& summed) {
+  const std::optional<WrittenNumber>& line = written[TimingValue::kLinePeriod];
+  const std::optional<WrittenNumber>& clock = written[TimingValue::kPixelClock];
+  if (!line || !clock || !isExactlyOne(*line)) return false;
+  for (TimingValue value : kVerticalTimes) {
+    const std::optional<WrittenNumber>& time = written[value];
+    int64_t whole = 0;
+    if (!time || !isTime(*time) ||
+        !isExactly({{time->digits, 1}, {1, 1}, time->exponent}, whole)) {
+      return false;
+    }
+  }
+  std::optional<CountRange> oneMicrosecond = lineCountRange(*line, *clock);
+  return !oneMicrosecond || summed.highest < oneMicrosecond->lowest ||
+         summed.lowest > oneMicrosecond->highest;
 }
 
 std::optional<CountRange> horizontalCountRange(const WrittenNumber& time,
@@ -393,10 +413,6 @@ std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
                                              const WrittenNumber& linePeriod,
                                              const ImpliedLine* implied) {
   if (!isTime(time) || !isPositive(linePeriod)) return std::nullopt;
-  if (isLinesUnit(linePeriod)) {
-    return rangeBetween({{twiceBelow(time), 1}, {2, 1}, time.exponent},
-                        {{twiceAbove(time), 1}, {2, 1}, time.exponent});
-  }
   const int exponent = time.exponent - linePeriod.exponent;
   std::optional<CountRange> overWritten = rangeBetween(
       {{twiceBelow(time), 1}, {twiceAbove(linePeriod), 1}, exponent},
@@ -424,52 +440,58 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
   if (!clock || !line || !isPositive(*clock) || !isPositive(*line)) {
     return findings;
   }
+  std::array<std::optional<CountRange>, 4> horizontal{};
+  bool everyHorizontal = true;
+  bool everyFixed = true;
+  CountRange summed{0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<WrittenNumber>& time = written[kHorizontalTimes[i]];
+    if (time) horizontal[i] = horizontalCountRange(*time, *clock);
+    if (!horizontal[i]) {
+      everyHorizontal = everyFixed = false;
+      continue;
+    }
+    everyFixed = everyFixed && horizontal[i]->fixed();
+    summed.lowest += horizontal[i]->lowest;
+    summed.highest += horizontal[i]->highest;
+  }
+  findings.inLines = everyHorizontal && givesLines(written, summed);
   if (everyValueWeighed(written)) {
-    if (std::optional<std::array<int64_t, 8>> counts = exactCounts(written)) {
+    if (std::optional<std::array<int64_t, 8>> counts =
+            exactCounts(written, findings.inLines)) {
       weighExactRecord(*counts, converted, findings);
       return findings;
     }
   }
-
-  std::array<CountRange, 4> horizontal{};
-  bool everyHorizontal = true;
-  bool everyFixed = true;
   for (int i = 0; i < 4; ++i) {
-    const std::optional<WrittenNumber>& time = written[kHorizontalTimes[i]];
-    std::optional<CountRange> range =
-        time ? horizontalCountRange(*time, *clock) : std::nullopt;
-    if (!range) {
-      everyHorizontal = everyFixed = false;
-      continue;
-    }
-    horizontal[i] = *range;
-    everyFixed = everyFixed && range->fixed();
-    noteIfOpen(findings, kHorizontalTimes[i], *range, converted.horizontal[i],
-               horizontalDecimalsToSettle(*time, *clock),
-               clockShare(*time, *clock) >= 1);
+    if (!horizontal[i]) continue;
+    const WrittenNumber& time = *written[kHorizontalTimes[i]];
+    noteIfOpen(findings, kHorizontalTimes[i], *horizontal[i],
+               converted.horizontal[i], horizontalDecimalsToSettle(time, *clock),
+               clockShare(time, *clock) >= 1);
   }
-
-  const bool inLines = isLinesUnit(*line);
-  if (everyHorizontal && !inLines) {
+  if (everyHorizontal && !findings.inLines) {
     std::optional<CountRange> lineRange = lineCountRange(*line, *clock);
-    CountRange summed = sumOf(horizontal);
     if (lineRange && !overlap(summed, *lineRange)) {
       findings.lineTotal = LineTotalMismatch{summed, *lineRange, everyFixed};
     }
   }
-  ImpliedLine implied{sumOf(horizontal).lowest, *clock};
-  const bool useImplied = everyFixed && everyHorizontal && !inLines &&
+  const bool useImplied = everyFixed && everyHorizontal && !findings.inLines &&
                           !findings.lineTotal;
-  const ImpliedLine* impliedLine = useImplied ? &implied : nullptr;
-  if (useImplied) findings.impliedLine = implied;
+  if (useImplied) findings.impliedLine = ImpliedLine{summed.lowest, *clock};
+  const ImpliedLine* impliedLine =
+      findings.impliedLine ? &*findings.impliedLine : nullptr;
   for (int i = 0; i < 4; ++i) {
     const std::optional<WrittenNumber>& time = written[kVerticalTimes[i]];
     if (!time || !converted.vertical[i]) continue;
     std::optional<CountRange> range =
-        verticalCountRange(*time, *line, impliedLine);
+        findings.inLines ? wholeLines(*time)
+                         : verticalCountRange(*time, *line, impliedLine);
     if (!range) continue;
     noteIfOpen(findings, kVerticalTimes[i], *range, *converted.vertical[i],
-               verticalDecimalsToSettle(*time, *line, impliedLine));
+               findings.inLines
+                   ? 0
+                   : verticalDecimalsToSettle(*time, *line, impliedLine));
   }
   return findings;
 }

@@ -108,15 +108,18 @@ struct ImpliedLine {
 /// The line counts that a vertical time may stand for: the time over the
 /// written line period, each within half a unit of its last digit, and,
 /// when `implied` is given, also over the line period that the horizontal
-/// counts make at the clock. A line period of exactly 1 means the vertical
-/// values are given in lines.
+/// counts make at the clock.
 std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
                                              const WrittenNumber& linePeriod,
                                              const ImpliedLine* implied);
 
-/// Whether the line period is written as exactly 1: the vertical values
-/// are then counts of lines.
-bool isLinesUnit(const WrittenNumber& linePeriod);
+/// Whether the number is exactly 1 ("1", "1.000").
+bool isExactlyOne(const WrittenNumber& number);
+
+/// Whether the record gives its vertical values in lines: a line period of
+/// exactly 1, every vertical value a whole number, and horizontal counts
+/// that are not one microsecond of the clock (`summed`).
+bool givesLines(const WrittenTiming& written, const CountRange& summed);
 
 /// The counts of a record as the converter makes them; a vertical count
 /// that would stop the run is empty.
@@ -152,6 +155,8 @@ struct PrecisionFindings {
   /// number, their sum the line period times the clock, each vertical time
   /// over the line period a whole number.
   bool exact = false;
+  /// The vertical values are given in lines (see givesLines).
+  bool inLines = false;
   std::array<OpenCount, 8> open{};
   int openCount = 0;
   std::optional<LineTotalMismatch> lineTotal;

@@ -46,10 +46,10 @@ TEST(CountPrecisionTest, WrittenNumbers) {
                            "1234567890123456789", "1e99"}) {
     EXPECT_FALSE(writtenNumberOf(text).has_value()) << text;
   }
-  EXPECT_TRUE(isLinesUnit(number("1")));
-  EXPECT_TRUE(isLinesUnit(number("1.000")));
-  EXPECT_TRUE(isLinesUnit(number("10e-1")));  // as "1.0"
-  EXPECT_FALSE(isLinesUnit(number("1.5")));
+  EXPECT_TRUE(isExactlyOne(number("1")));
+  EXPECT_TRUE(isExactlyOne(number("1.000")));
+  EXPECT_TRUE(isExactlyOne(number("10e-1")));  // as "1.0"
+  EXPECT_FALSE(isExactlyOne(number("1.5")));
 }
 
 TEST(CountPrecisionTest, HorizontalRanges) {
@@ -109,12 +109,6 @@ TEST(CountPrecisionTest, VerticalRanges) {
   ASSERT_TRUE(exact);
   EXPECT_EQ(exact->lowest, 1);
   EXPECT_EQ(exact->highest, 1);
-  // A line period of 1: the values are lines.
-  std::optional<CountRange> lines =
-      verticalCountRange(number("480"), number("1"), nullptr);
-  ASSERT_TRUE(lines);
-  EXPECT_TRUE(lines->fixed());
-  EXPECT_EQ(lines->lowest, 480);
 }
 
 WrittenTiming writtenTiming(const std::array<const char*, 10>& texts) {
@@ -175,6 +169,20 @@ TEST(CountPrecisionTest, WholeRecords) {
        "V_BPORCH 3376.332 us over a line of 1.562 us (1828 pixels at 1170.000 "
        "MHz) is 2161 lines (2160.999 to 2161.001); V_BPORCH is 2162; give 4 "
        "decimals",
+       ""},
+      {"vertical values in lines, given a line period of 1",
+       {"25.175", "1", "25.422", "0.636", "3.813", "1.907", "480", "10", "2",
+        "33"},
+       {{640, 16, 96, 48}, {480, 10, 2, 33}},
+       false,
+       "",
+       ""},
+      {"a line period that rounds to 1 at 1 GHz is a time",
+       {"1000.0", "1.0", "0.6", "0.1", "0.1", "0.2", "600.0", "3.0", "5.0",
+        "20.0"},
+       {{600, 100, 100, 200}, {600, 3, 5, 20}},
+       true,
+       "",
        ""},
       {"a front porch edited, the line period not",
        {"40.000", "26.400", "20.000", "0.600", "3.200", "2.200", "15840.000",

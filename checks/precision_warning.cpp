@@ -54,8 +54,10 @@ std::string whatWasWritten(const OpenCount& count,
            " MHz";
   }
   const WrittenNumber& line = *written[TimingValue::kLinePeriod];
-  if (isLinesUnit(line)) return std::string(keyOf(count.value)) + " " +
-                                writtenText(*written[count.value]);
+  if (findings.inLines) {
+    return std::string(keyOf(count.value)) + " " +
+           writtenText(*written[count.value]);
+  }
   text += " over a line of " + writtenText(line) + " us";
   if (const std::optional<ImpliedLine>& implied = findings.impliedLine) {
     text += " (" + std::to_string(implied->pixels) + " pixels at " +

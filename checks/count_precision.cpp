@@ -166,6 +166,14 @@ uint64_t twiceBelow(const WrittenNumber& n) {
 }
 uint64_t twiceAbove(const WrittenNumber& n) { return 2 * n.digits + 1; }
 
+// The same for a line period, within a whole unit of its last digit: it is
+// often worked out from a rounded line frequency and then rounded again
+// (1 / 35.522 kHz = 28.1516 us, written 28.152, for a line of 28.1514).
+uint64_t twiceBelowLine(const WrittenNumber& n) {
+  return n.digits > 1 ? 2 * n.digits - 2 : twiceBelow(n);
+}
+uint64_t twiceAboveLine(const WrittenNumber& n) { return 2 * n.digits + 2; }
+
 bool isTime(const WrittenNumber& n) { return !n.negative || isZero(n); }
 
 // Whether `r` is the whole number `n`, exactly.
@@ -236,24 +244,11 @@ double valueOf(const WrittenNumber& n) {
   return static_cast<double>(n.digits) * powerOfTen(n.exponent);
 }
 
-double halfUnitOf(const WrittenNumber& n) {
-  return 0.5 * powerOfTen(n.exponent);
-}
-
-// The clock's share of a horizontal count's width, in counts.
-double clockShare(const WrittenNumber& time, const WrittenNumber& clock) {
-  return 2 * valueOf(time) * halfUnitOf(clock);
-}
-
-// As if the clock were exact where its own share is a count or more.
 int horizontalDecimalsToSettle(const WrittenNumber& time,
                                const WrittenNumber& clock) {
   const double c = valueOf(clock);
-  double fromClock = clockShare(time, clock);
-  if (fromClock >= 1) fromClock = 0;
-  return decimalsBelowOneCount(decimalsOf(time), [&](double unit) {
-    return fromClock + unit * c;
-  });
+  return decimalsBelowOneCount(decimalsOf(time),
+                               [&](double unit) { return unit * c; });
 }
 
 int verticalDecimalsToSettle(const WrittenNumber& time,
@@ -262,22 +257,11 @@ int verticalDecimalsToSettle(const WrittenNumber& time,
   const double lines = valueOf(time) / valueOf(line);
   const double l = valueOf(line);
   const int after = std::max(decimalsOf(time), decimalsOf(line));
-  const double fromClock =
-      implied ? 2 * halfUnitOf(implied->clock) / valueOf(implied->clock) : 1;
+  // Over the line the horizontal counts make, only the time's own digits
+  // count; over the written one, the line period's too.
   return decimalsBelowOneCount(after, [&](double unit) {
-    return lines * std::min(unit / l, fromClock) + unit / l;
+    return (implied ? 0 : lines * unit / l) + unit / l;
   });
-}
-
-CountRange sumOf(const std::array<CountRange, 4>& ranges) {
-  CountRange sum{0, 0, 0, 0};
-  for (const CountRange& r : ranges) {
-    sum.lowest += r.lowest;
-    sum.highest += r.highest;
-    sum.from += r.from;
-    sum.to += r.to;
-  }
-  return sum;
 }
 
 bool overlap(const CountRange& a, const CountRange& b) {
@@ -287,10 +271,10 @@ bool overlap(const CountRange& a, const CountRange& b) {
 
 void noteIfOpen(PrecisionFindings& findings, TimingValue value,
                 const CountRange& possible, int64_t converted,
-                int decimalsToSettle, bool clockTooCoarse = false) {
+                int decimalsToSettle) {
   if (possible.fixed() && possible.lowest == converted) return;
   findings.open[findings.openCount++] = {value, possible, converted,
-                                         decimalsToSettle, clockTooCoarse};
+                                         decimalsToSettle};
 }
 
 void weighExactRecord(const std::array<int64_t, 8>& counts,
@@ -306,6 +290,12 @@ void weighExactRecord(const std::array<int64_t, 8>& counts,
                i < 4 ? kHorizontalTimes[i] : kVerticalTimes[i - 4],
                {counts[i], counts[i], count, count}, *made, 0);
   }
+}
+
+// Whether a range that no whole number fits holds a half: the porches of
+// an interlaced mode may be half a line. Only a choice of what to tell.
+bool holdsHalfLine(const CountRange& range) {
+  return range.empty() && std::floor(2 * range.to) >= std::ceil(2 * range.from);
 }
 
 // A vertical value given in lines: the whole numbers within half a unit.
@@ -398,15 +388,17 @@ std::optional<CountRange> horizontalCountRange(const WrittenNumber& time,
                                                const WrittenNumber& clock) {
   if (!isTime(time) || !isPositive(clock)) return std::nullopt;
   const int exponent = time.exponent + clock.exponent;
-  return rangeBetween(
-      {{twiceBelow(time), twiceBelow(clock)}, {4, 1}, exponent},
-      {{twiceAbove(time), twiceAbove(clock)}, {4, 1}, exponent});
+  return rangeBetween({{twiceBelow(time), clock.digits}, {2, 1}, exponent},
+                      {{twiceAbove(time), clock.digits}, {2, 1}, exponent});
 }
 
 std::optional<CountRange> lineCountRange(const WrittenNumber& linePeriod,
                                          const WrittenNumber& clock) {
-  if (!isPositive(linePeriod)) return std::nullopt;
-  return horizontalCountRange(linePeriod, clock);
+  if (!isPositive(linePeriod) || !isPositive(clock)) return std::nullopt;
+  const int exponent = linePeriod.exponent + clock.exponent;
+  return rangeBetween(
+      {{twiceBelowLine(linePeriod), clock.digits}, {2, 1}, exponent},
+      {{twiceAboveLine(linePeriod), clock.digits}, {2, 1}, exponent});
 }
 
 std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
@@ -415,8 +407,8 @@ std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
   if (!isTime(time) || !isPositive(linePeriod)) return std::nullopt;
   const int exponent = time.exponent - linePeriod.exponent;
   std::optional<CountRange> overWritten = rangeBetween(
-      {{twiceBelow(time), 1}, {twiceAbove(linePeriod), 1}, exponent},
-      {{twiceAbove(time), 1}, {twiceBelow(linePeriod), 1}, exponent});
+      {{twiceBelow(time), 1}, {twiceAboveLine(linePeriod), 1}, exponent},
+      {{twiceAbove(time), 1}, {twiceBelowLine(linePeriod), 1}, exponent});
   if (!overWritten || implied == nullptr || implied->pixels <= 0 ||
       !isPositive(implied->clock)) {
     return overWritten;
@@ -424,12 +416,15 @@ std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
   const auto pixels = static_cast<uint64_t>(implied->pixels);
   const int impliedExponent = time.exponent + implied->clock.exponent;
   std::optional<CountRange> overImplied = rangeBetween(
-      {{twiceBelow(time), twiceBelow(implied->clock)}, {4, pixels},
-       impliedExponent},
-      {{twiceAbove(time), twiceAbove(implied->clock)}, {4, pixels},
+      {{twiceBelow(time), implied->clock.digits}, {2, pixels}, impliedExponent},
+      {{twiceAbove(time), implied->clock.digits}, {2, pixels},
        impliedExponent});
+  // Manuals often work the vertical times out from the rounded line
+  // period; where those fit no line over the exact one, the written one
+  // decides alone.
   if (!overImplied) return overWritten;
-  return intersect(*overWritten, *overImplied);
+  CountRange both = intersect(*overWritten, *overImplied);
+  return both.empty() ? overWritten : both;
 }
 
 PrecisionFindings weighCounts(const WrittenTiming& written,
@@ -447,7 +442,9 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
   for (int i = 0; i < 4; ++i) {
     const std::optional<WrittenNumber>& time = written[kHorizontalTimes[i]];
     if (time) horizontal[i] = horizontalCountRange(*time, *clock);
-    if (!horizontal[i]) {
+    // A count that no whole number fits is told as such; it adds up to
+    // nothing.
+    if (!horizontal[i] || horizontal[i]->empty()) {
       everyHorizontal = everyFixed = false;
       continue;
     }
@@ -465,10 +462,9 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
   }
   for (int i = 0; i < 4; ++i) {
     if (!horizontal[i]) continue;
-    const WrittenNumber& time = *written[kHorizontalTimes[i]];
     noteIfOpen(findings, kHorizontalTimes[i], *horizontal[i],
-               converted.horizontal[i], horizontalDecimalsToSettle(time, *clock),
-               clockShare(time, *clock) >= 1);
+               converted.horizontal[i],
+               horizontalDecimalsToSettle(*written[kHorizontalTimes[i]], *clock));
   }
   if (everyHorizontal && !findings.inLines) {
     std::optional<CountRange> lineRange = lineCountRange(*line, *clock);
@@ -481,13 +477,16 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
   if (useImplied) findings.impliedLine = ImpliedLine{summed.lowest, *clock};
   const ImpliedLine* impliedLine =
       findings.impliedLine ? &*findings.impliedLine : nullptr;
+  // Over a line period that the horizontal counts do not make, the vertical
+  // counts are off for the reason told already.
+  if (findings.lineTotal) return findings;
   for (int i = 0; i < 4; ++i) {
     const std::optional<WrittenNumber>& time = written[kVerticalTimes[i]];
     if (!time || !converted.vertical[i]) continue;
     std::optional<CountRange> range =
         findings.inLines ? wholeLines(*time)
                          : verticalCountRange(*time, *line, impliedLine);
-    if (!range) continue;
+    if (!range || (written.interlaced && holdsHalfLine(*range))) continue;
     noteIfOpen(findings, kVerticalTimes[i], *range, *converted.vertical[i],
                findings.inLines
                    ? 0

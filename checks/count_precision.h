@@ -3,9 +3,10 @@
 #define VORELTA_CHECKS_COUNT_PRECISION_H_
 
 // What the digits of a record fix. A time written "0.13" stands for any time
-// from 0.125 to 0.135 us; at a clock written "241.5" (241.45 to 241.55 MHz)
-// that is 30.18 to 32.61 pixels, so the count may be 31 or 32 and the text
-// cannot say which. The bounds are rational and the decisions exact: each
+// from 0.125 to 0.135 us; at 241.5 MHz that is 30.19 to 32.60 pixels, so the
+// count may be 31 or 32 and the text cannot say which. The clock is taken
+// as written: it is the clock of the mode written out (PIXEL_CLK), and the
+// counts are those of that mode. The bounds are rational and the decisions exact: each
 // is whether an integer lies between two bounds.
 
 #include <array>
@@ -66,6 +67,7 @@ inline constexpr TimingValue kVerticalTimes[] = {
 /// weighed) is empty.
 struct WrittenTiming {
   std::array<std::optional<WrittenNumber>, kTimingValueCount> values;
+  bool interlaced = false;  // a vertical porch may then be half a line
 
   std::optional<WrittenNumber>& operator[](TimingValue value) {
     return values[static_cast<int>(value)];
@@ -89,13 +91,15 @@ struct CountRange {
 };
 
 /// The pixel counts that a horizontal time may stand for at the clock:
-/// every integer from (time - half a unit) x (clock - half a unit) to
-/// (time + half a unit) x (clock + half a unit). Nothing for a negative
-/// time, a clock that is not positive, or counts beyond 2^40.
+/// every integer from (time - half a unit) x clock to (time + half a unit)
+/// x clock. Nothing for a negative time, a clock that is not positive, or
+/// counts beyond 2^40.
 std::optional<CountRange> horizontalCountRange(const WrittenNumber& time,
                                                const WrittenNumber& clock);
 
-/// The pixels of one line that the line period stands for at the clock.
+/// The pixels of one line that the line period stands for at the clock. A
+/// line period is taken within a whole unit of its last digit, as it is
+/// often worked out from a rounded line frequency and rounded again.
 std::optional<CountRange> lineCountRange(const WrittenNumber& linePeriod,
                                          const WrittenNumber& clock);
 
@@ -105,8 +109,9 @@ struct ImpliedLine {
   WrittenNumber clock;
 };
 
-/// The line counts that a vertical time may stand for: the time over the
-/// written line period, each within half a unit of its last digit, and,
+/// The line counts that a vertical time may stand for: the time (within
+/// half a unit of its last digit) over the written line period (within a
+/// whole one), and,
 /// when `implied` is given, also over the line period that the horizontal
 /// counts make at the clock.
 std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
@@ -135,11 +140,9 @@ struct OpenCount {
   CountRange possible;
   int64_t converted = 0;
   /// The decimals of the times (and the line period) that would fix it
-  /// whatever the true value, once the clock has enough; 0 when more
-  /// decimals would not help (a record exact as written).
+  /// whatever the true value; 0 when more decimals would not help (a
+  /// record exact as written).
   int decimalsToSettle = 0;
-  /// The clock's own half unit leaves more than one count open.
-  bool clockTooCoarse = false;
 };
 
 /// The horizontal counts against the line period.

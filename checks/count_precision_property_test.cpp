@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Generated display modes, written as a manual prints them at 1 to 5
-// decimals and converted: no count may differ from the mode's own without
+// Generated display modes, written as a manual prints them (the clock in
+// MHz to the kHz, every time at 1 to 5 decimals) and converted: no count may differ from the mode's own without
 // a word, and no record whose digits fix every count may draw one. The
 // number of modes comes from VORELTA_PROPERTY_MODES (a small sample when it
 // is not set); each is written at every number of decimals.
@@ -90,7 +90,7 @@ struct Written {
 Written write(const Mode& m, int decimals) {
   Written w;
   const uint64_t line = m.hTotal() * 1000;
-  w.texts[0] = decimal(m.clockKHz, 1000, decimals);
+  w.texts[0] = decimal(m.clockKHz, 1000, 3);  // in kHz, exactly
   w.texts[1] = decimal(line, m.clockKHz, decimals);
   for (int i = 0; i < 4; ++i) {
     w.texts[2 + i] = decimal(m.h[i] * 1000, m.clockKHz, decimals);
@@ -132,16 +132,19 @@ Oracle fixesEveryCount(const Mode& m, const Written& w) {
       verdict = Oracle::kTooNear;
     }
   };
-  const auto clock = bounds(0);
-  const auto line = bounds(1);
+  // The line period within a whole unit of its last digit.
+  auto line = bounds(1);
+  const double half = (line[1] - line[0]) / 2;
+  line = {line[0] - half, line[1] + half};
+  const double clock = std::stod(w.texts[0]);
   for (int i = 0; i < 4; ++i) {
     const auto t = bounds(2 + i);
-    judge(t[0] * clock[0], t[1] * clock[1], m.h[i]);
+    judge(t[0] * clock, t[1] * clock, m.h[i]);
   }
   if (verdict != Oracle::kFixed) return verdict;
   const auto pixels = static_cast<double>(m.hTotal());
-  const double shortest = std::max(line[0], pixels / clock[1]);
-  const double longest = std::min(line[1], pixels / clock[0]);
+  const double shortest = std::max(line[0], pixels / clock);
+  const double longest = std::min(line[1], pixels / clock);
   for (int i = 0; i < 4; ++i) {
     const auto t = bounds(6 + i);
     judge(t[0] / longest, t[1] / shortest, m.v[i]);

@@ -60,15 +60,15 @@ TEST(CountPrecisionTest, HorizontalRanges) {
     int64_t highest;
   };
   const Case cases[] = {
-      {"0.13", "241.5", 31, 32},     // 30.18 to 32.61
+      {"0.13", "241.5", 31, 32},     // 30.19 to 32.60
       {"0.128", "241.500", 31, 31},  // 30.79 to 31.03
       {"7.20", "533.25", 3837, 3842},
-      {"20.0", "40.0", 798, 803},  // 19.95 x 39.95 to 20.05 x 40.05
+      {"20.0", "40.0", 798, 802},  // 19.95 x 40 to 20.05 x 40
       {"0.636", "25.175", 16, 16},
       {"0.000", "100", 0, 0},
       {"0.130", "241.500", 0, 0},  // 31.27 to 31.52: no whole number
-      // The bounds are whole numbers: 25 x 5 = 125 and 35 x 15 = 525.
-      {"3e1", "1e1", 125, 525},
+      // The bounds are whole numbers: 25 x 10 and 35 x 10.
+      {"3e1", "1e1", 250, 350},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.time) + " at " + c.clock);
@@ -88,15 +88,15 @@ TEST(CountPrecisionTest, HorizontalRanges) {
 }
 
 TEST(CountPrecisionTest, VerticalRanges) {
-  // 2161 lines of 1.5625 us; the back porch 3376.5625 us: 2161 (exactly
-  // 3376.5625 / 1.5625) to 2162.4.
+  // 2161 lines of 1.5625 us; the back porch 3376.5625 us: 2160.2 to 2163.8
+  // over a line period of 1.561 to 1.563.
   std::optional<CountRange> alone =
       verticalCountRange(number("3376.563"), number("1.562"), nullptr);
   ASSERT_TRUE(alone);
   EXPECT_EQ(alone->lowest, 2161);
-  EXPECT_EQ(alone->highest, 2162);
+  EXPECT_EQ(alone->highest, 2163);
   // The same with the line the horizontal counts make: 2500 pixels at 1600
-  // MHz, within 1.5624999 to 1.5625001 us: 2161.0 to 2161.0006.
+  // MHz, 1.5625 us: 2161.0 to 2161.0003.
   ImpliedLine line{2500, number("1600.000")};
   std::optional<CountRange> implied =
       verticalCountRange(number("3376.563"), number("1.563"), &line);
@@ -150,14 +150,13 @@ TEST(CountPrecisionTest, WholeRecords) {
         "33.79", "56.31", "371.68"},
        {{2560, 48, 31, 80}, {1440, 3, 5, 33}},
        false,
-       "H_DISP 10.60 us at 241.5 MHz may be 2559 to 2561 pixels (2558.2 to "
-       "2561.6); H_DISP is 2560; H_FPORCH 0.20 us at 241.5 MHz may be 48 or "
+       "H_DISP 10.60 us at 241.5 MHz may be 2559 to 2561 pixels (2558.7 to "
+       "2561.1); H_DISP is 2560; H_FPORCH 0.20 us at 241.5 MHz may be 48 or "
        "49 pixels (47.1 to 49.5); H_FPORCH is 48; H_SYNC 0.13 us at 241.5 MHz "
        "may be 31 or 32 pixels (30.2 to 32.6); H_SYNC is 31; H_BPORCH 0.33 us "
        "at 241.5 MHz may be 79 or 80 pixels (78.5 to 80.9); H_BPORCH is 80; "
        "V_DISP 16218.63 us over a line of 11.26 us may be 1440 or 1441 lines "
-       "(1439.7 to 1441.0); V_DISP is 1440; give 3 decimals, and the pixel "
-       "clock more",
+       "(1439.1 to 1441.7); V_DISP is 1440; give 3 decimals",
        ""},
       // 1828 pixels at 1170 MHz, 1.5623932 us; 2161 lines of it are
       // 3376.3317 us, and 3376.332 / 1.562 rounds to 2162.
@@ -167,7 +166,7 @@ TEST(CountPrecisionTest, WholeRecords) {
        {{1600, 48, 32, 148}, {1200, 3, 5, 2162}},
        false,
        "V_BPORCH 3376.332 us over a line of 1.562 us (1828 pixels at 1170.000 "
-       "MHz) is 2161 lines (2160.999 to 2161.001); V_BPORCH is 2162; give 4 "
+       "MHz) is 2161 lines (2160.9999 to 2161.0006); V_BPORCH is 2162; give 4 "
        "decimals",
        ""},
       {"vertical values in lines, given a line period of 1",

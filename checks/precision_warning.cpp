@@ -19,8 +19,10 @@ std::string fixed(double value, int decimals) {
   const auto scaled = static_cast<int64_t>(std::llround(value * scale));
   std::string text = std::to_string(scaled / scale);
   if (decimals > 0) {
-    std::string fraction = std::to_string(scaled % scale);
-    text += '.' + std::string(decimals - fraction.size(), '0') + fraction;
+    const std::string fraction = std::to_string(scaled % scale);
+    text.push_back('.');
+    text.append(static_cast<size_t>(decimals) - fraction.size(), '0');
+    text.append(fraction);
   }
   return text;
 }
@@ -90,20 +92,14 @@ std::string describeOne(const OpenCount& count,
 std::string advice(const PrecisionFindings& findings) {
   if (findings.exact) return {};
   int decimals = 0;
-  bool clockFirst = false;
   for (int i = 0; i < findings.openCount; ++i) {
     const OpenCount& count = findings.open[i];
-    if (count.possible.empty()) continue;
-    clockFirst = clockFirst || count.clockTooCoarse;
-    decimals = std::max(decimals, count.decimalsToSettle);
+    if (!count.possible.empty()) {
+      decimals = std::max(decimals, count.decimalsToSettle);
+    }
   }
-  std::string text;
-  if (decimals > 0) text = "; give " + std::to_string(decimals) + " decimals";
-  if (clockFirst) {
-    text += decimals > 0 ? ", and the pixel clock more"
-                         : "; give the pixel clock more decimals";
-  }
-  return text;
+  if (decimals == 0) return {};
+  return "; give " + std::to_string(decimals) + " decimals";
 }
 
 }  // namespace
@@ -143,10 +139,11 @@ std::string writtenText(const WrittenNumber& number) {
   const auto decimals = static_cast<size_t>(-number.exponent);
   if (decimals == 0) return text + digits;
   if (digits.size() <= decimals) {
-    text.append(decimals + 1 - digits.size(), '0');
+    digits = std::string(decimals + 1 - digits.size(), '0').append(digits);
   }
-  text += digits;
-  text.insert(text.size() - decimals, 1, '.');
+  text.append(digits, 0, digits.size() - decimals);
+  text.push_back('.');
+  text.append(digits, digits.size() - decimals, decimals);
   return text;
 }
 

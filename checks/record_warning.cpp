@@ -129,6 +129,8 @@ std::string describeProblem(const RecordProblem& problem) {
                     quoted(withPoint(problem.text)));
     case ProblemKind::kLineTotal:
       return lineTotal(problem);
+    case ProblemKind::kRecordCheck:
+      return problem.text;
   }
   return {};
 }

@@ -180,9 +180,9 @@ std::string InputStream::textBefore(uint64_t end, size_t count) const {
   return text;
 }
 
-std::string InputStream::textSince(uint64_t begin) const {
+std::string InputStream::textSince(uint64_t begin, size_t limit) const {
   std::string text;
-  for (size_t i = indexOf(begin); i < position_; ++i) {
+  for (size_t i = indexOf(begin); i < position_ && text.size() < limit; ++i) {
     if (buffer_[i] != '\r') text.push_back(buffer_[i]);
   }
   return text;

@@ -117,10 +117,11 @@ class InputStream {
   /// Delivered characters for messages about the text, never for reading
   /// it, and only as far as the block in memory holds them: up to `count`
   /// before the mark `end`, those from the mark `begin` up to the next
-  /// character, and up to `count` from the next character on. None of them
+  /// character (at most `limit`), and up to `count` from the next character
+  /// on. None of them
   /// consumes anything.
   std::string textBefore(uint64_t end, size_t count) const;
-  std::string textSince(uint64_t begin) const;
+  std::string textSince(uint64_t begin, size_t limit = SIZE_MAX) const;
   std::string textAfter(size_t count) const;
   /// The mark of the first `c` from the mark `from` up to the mark `to`, as
   /// far as the block holds them, or `to` when there is none.

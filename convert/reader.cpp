@@ -419,6 +419,7 @@ class ProblemReporter {
 
  private:
   static constexpr size_t kQuoteLength = 24;
+  static constexpr int kHeadersTold = 3;
   static constexpr size_t kHeaderLength = kHeaderCapacity - 1;
 
   // Every "[" consumed since the last look: one that begins a line is a
@@ -427,6 +428,16 @@ class ProblemReporter {
   void passBrackets() {
     if (in_.consumedSince('[', scanned_)) lookAtBrackets();
     scanned_ = in_.offset();
+    if (untold_ > 0) {
+      RecordProblem problem = make(ProblemKind::kRecordCheck);
+      problem.where = {firstUntold_.line, 0};
+      problem.text = "and " + std::to_string(untold_) +
+                     " more lines beginning with \"[\" from here on are "
+                     "read as values of the record before them, and are not "
+                     "converted";
+      untold_ = 0;
+      tell(problem);
+    }
   }
 
   void lookAtBrackets() {
@@ -437,10 +448,16 @@ class ProblemReporter {
     }
   }
 
+  // A few of them are told each, the rest once, at the end of the values,
+  // so that a record's warnings stay a few lines.
   void headerPassedOver(uint64_t at) {
+    if (++passedOver_ > kHeadersTold) {
+      if (untold_++ == 0) firstUntold_ = in_.locationAt(at);
+      return;
+    }
     RecordProblem problem = make(ProblemKind::kHeaderPassedOver);
     problem.where = {in_.locationAt(at).line, 0};
-    problem.text = in_.textSince(at);
+    problem.text = in_.textSince(at, kHeaderLength);
     if (problem.text.size() < kHeaderCapacity - 1) {
       problem.text += in_.textAfter(kHeaderCapacity - 1 - problem.text.size());
     }
@@ -508,6 +525,9 @@ class ProblemReporter {
   int told_ = 0;
   bool stopped_ = false;
   uint64_t scanned_ = 0;  // the "[" before this mark are looked at
+  int passedOver_ = 0;    // headers taken for values in this record
+  int untold_ = 0;        // of them, not yet told
+  TextLocation firstUntold_;
 };
 
 // skipThrough; returns what ended it.
@@ -525,8 +545,10 @@ SkipEnd skipToLimit(InputStream& in, char delimiter) {
   return SkipEnd::kEnd;
 }
 
-// readReal, telling `problems` about the number it reads.
-void readRealNoting(InputStream& in, float& field, ProblemReporter& problems) {
+// readReal, telling `problems` about the number it reads and keeping its
+// text in `text`, when given.
+void readRealNoting(InputStream& in, float& field, ProblemReporter& problems,
+                    std::string* text) {
   if (!in.good()) return;  // told already
   if (!skipWhiteSpace(in)) {
     problems.inputEnded();
@@ -535,6 +557,11 @@ void readRealNoting(InputStream& in, float& field, ProblemReporter& problems) {
   uint64_t start = in.offset();
   const bool plainNumber = readNumber(in, field);
   problems.afterNumber(start, field, plainNumber);
+  if (text != nullptr && in.good()) {
+    *text = in.textSince(start);
+    // Cut by a block, or with a carriage return in it: not the number whole.
+    if (text->size() != in.offset() - start) text->clear();
+  }
 }
 
 // readTimingRecord after the header line; the checks for problems are
@@ -542,7 +569,7 @@ void readRealNoting(InputStream& in, float& field, ProblemReporter& problems) {
 // as fast as it was.
 template <bool kListening>
 int readValues(InputStream& in, TimingRecord& record,
-               const ProblemHandler* onProblem) {
+               const ProblemHandler* onProblem, ValueTexts* texts) {
   ProblemReporter problems(in, onProblem);
   if constexpr (kListening) {
     errno = 0;
@@ -558,7 +585,8 @@ int readValues(InputStream& in, TimingRecord& record,
     switch (sign.what) {
       case After::kRealNumber:
         if constexpr (kListening) {
-          readRealNoting(in, record.*sign.field, problems);
+          readRealNoting(in, record.*sign.field, problems,
+                         texts ? &texts->text[number - 1] : nullptr);
         } else {
           readReal(in, record.*sign.field);
         }
@@ -626,11 +654,16 @@ void readNonBlankChar(InputStream& in, char& field) {
 }
 
 int readTimingRecord(InputStream& in, TimingRecord& record,
-                     const ProblemHandler* onProblem) {
+                     const ProblemHandler* onProblem, ValueTexts* texts) {
   readText(in, record.header);
   takeChar(in);  // the header's line feed, or its 80th character
-  if (onProblem == nullptr) return readValues<false>(in, record, nullptr);
-  return readValues<true>(in, record, onProblem);
+  if (onProblem == nullptr) {
+    return readValues<false>(in, record, nullptr, nullptr);
+  }
+  if (texts) {
+    for (std::string& text : texts->text) text.clear();
+  }
+  return readValues<true>(in, record, onProblem, texts);
 }
 
 }  // namespace vorelta

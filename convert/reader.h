@@ -2,6 +2,9 @@
 #ifndef VORELTA_CONVERT_READER_H_
 #define VORELTA_CONVERT_READER_H_
 
+#include <array>
+#include <string>
+
 #include "convert/input_stream.h"
 #include "convert/record_problem.h"
 #include "convert/records.h"
@@ -11,6 +14,13 @@ namespace vorelta {
 /// How many characters a skip consumes at the most.
 inline constexpr int kSkipLimit = 255;
 
+/// The text of the number read after each "=" of a record (index 0 for
+/// "=" no. 1), for the checks of what its digits fix; empty where no number
+/// was read, or where its text did not stand whole in memory.
+struct ValueTexts {
+  std::array<std::string, 18> text;
+};
+
 /// Reads one record into `record`: the header line, then the values found
 /// after the 1st, 4th, 5th, 7th-10th, 12th and 14th-18th "=" that follow
 /// it, then the rest of the last value's line. Performs every step whatever
@@ -19,8 +29,11 @@ inline constexpr int kSkipLimit = 255;
 /// given, as calls of it, each where the problem is met; the reading is the
 /// same either way. Returns how many problems `onProblem` was told of.
 /// Preconditions: `in` is good and its next character is the "[" of a header.
+/// With a listener, `texts` (when given) receives the text of each number.
 int readTimingRecord(InputStream& in, TimingRecord& record,
-                     const ProblemHandler* onProblem = nullptr);
+                     const ProblemHandler* onProblem = nullptr,
+                     ValueTexts* texts = nullptr);
+
 
 /// The five operations of the input stream that a record is read with.
 /// All but readText do nothing at all on a stream that is not good.

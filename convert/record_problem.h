@@ -21,6 +21,7 @@ enum class ProblemKind {
   kBecameZero,        // a non-zero value too small for single precision
   kDecimalComma,      // "3,5": read as 3, the comma stops the number
   kLineTotal,         // the horizontal counts do not add up to the line
+  kRecordCheck,       // a check of the converted record, worded in `text`
 };
 
 /// One problem of a record, with what is needed to tell the user about it.

@@ -64,7 +64,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string_view argument = argv[i];
     bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
     if (!isOption) {
-      if (!line.file) line.file = std::string(argument);
+      if (!line.file) {
+        line.file = std::string(argument);
+      } else {
+        line.ignoredOperands.emplace_back(argument);
+      }
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument.starts_with("--")) {

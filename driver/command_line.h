@@ -4,15 +4,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorelta {
 
 /// What the command line asks for, in the conventions of GNU tools: options
 /// may stand anywhere before "--", short ones may be joined ("-qd"), and the
 /// first argument that is not an option names the file ("-" alone is
-/// standard input). Later operands are ignored, as they always were.
+/// standard input). Later operands are not used; they are kept, so that the
+/// user can be told.
 struct CommandLine {
   std::optional<std::string> file;  // the first operand, if any
+  std::vector<std::string> ignoredOperands;  // the operands after it
   bool help = false;                // -h, --help
   bool version = false;             // --version
   bool quiet = false;               // -q, --quiet: no warnings

@@ -14,7 +14,7 @@
 #include "platform/interrupt.h"
 #include "platform/raw_io.h"
 #include "convert/arithmetic.h"
-#include "checks/consistency.h"
+#include "checks/record_checks.h"
 #include "convert/reader.h"
 #include "convert/writer.h"
 
@@ -140,6 +140,20 @@ std::optional<FoundFile> promptForInputFile(const Colours& colours) {
   }
 }
 
+// The files named after the first are not converted (an unquoted *.txt
+// names them all).
+void writeOthersIgnored(const CommandLine& commandLine) {
+  const std::vector<std::string>& others = commandLine.ignoredOperands;
+  std::string text = "vorelta: warning: only the first file is converted; \"" +
+                     safeForTerminal(others.front()) + "\"";
+  if (others.size() > 1) {
+    text += " and " + std::to_string(others.size() - 1) + " more are not\n";
+  } else {
+    text += " is not\n";
+  }
+  say(text);
+}
+
 void writeProgressLine(std::string_view name) {
   say("\n\nProcessing file:  ");
   say(safeForTerminal(name));
@@ -161,22 +175,124 @@ int writeInformation(const std::string& text) {
   return kExitSuccess;
 }
 
+// Warnings shown at the most for one file; then one line tells how many
+// more there were, as compilers do with -fmax-errors.
+constexpr long kMostWarningsShown = 100;
+
+// The warnings about one file: shown up to kMostWarningsShown, unless asked
+// to be quiet, and counted.
+class FileWarnings {
+ public:
+  FileWarnings(std::string_view name, bool quiet) : name_(name), quiet_(quiet) {}
+
+  bool warned() const { return warned_; }
+
+  // Past the cap a warning is only counted: not even worded.
+  bool showing() const { return !quiet_ && shown_ < kMostWarningsShown; }
+  void countUnshown() {
+    warned_ = true;
+    if (!quiet_) ++unshown_;
+  }
+
+  // A warning of `text` as formatWarning or formatFileWarning made it.
+  void tell(const std::string& text) {
+    warned_ = true;
+    if (quiet_) return;
+    if (shown_ == kMostWarningsShown) {
+      ++unshown_;
+      return;
+    }
+    ++shown_;
+    say(text);
+  }
+  void tellLine(long line, long column, std::string_view message) {
+    tell(formatWarning(name_, line, column, message));
+  }
+  void tellFile(std::string_view message) {
+    tell(formatFileWarning(name_, message));
+  }
+
+  void tellUnshown() {
+    if (unshown_ == 0) return;
+    say(formatFileWarning(name_, std::to_string(unshown_) +
+                                     " more warnings not shown"));
+  }
+
+ private:
+  std::string_view name_;
+  bool quiet_;
+  bool warned_ = false;
+  long shown_ = 0;
+  long unshown_ = 0;
+};
+
+// What the note before a floating-point stop needs: the file and the
+// record being converted.
+struct StopContext {
+  std::string_view name;
+  InputStream* in;
+  const TimingRecord* record;
+};
+const StopContext* stopContext = nullptr;
+
+// Names the record and the value that stop the run, then stops it as the
+// arithmetic does.
+[[noreturn]] void noteStop(const char* failure) {
+  const StopContext& context = *stopContext;
+  const std::string header(context.record->header.data());
+  say(formatNote(context.name, context.in->markedLocation().line,
+                 "\"" + header + "\" cannot be converted: " +
+                     describeStop(*context.record)));
+  setFloatingPointStopHandler(nullptr);
+  stopOnFloatingPointFailure(failure);
+}
+
+bool savedAsUtf16(InputStream& in) {
+  in.peek();  // the first block
+  const std::string_view start = in.plainText().substr(0, 2);
+  return start == "\xFF\xFE" || start == "\xFE\xFF";
+}
+
 // Converts the records of `in` to standard output, telling their problems
 // as warnings about the file `name` unless asked to be quiet; returns
 // whether there was one.
 bool convertRecords(InputStream& in, std::string_view name,
                     const CommandLine& commandLine) {
-  bool warned = false;
+  FileWarnings warnings(name, commandLine.quiet);
   const ProblemHandler warn = [&](const RecordProblem& problem) {
-    warned = true;
-    if (commandLine.quiet) return;
-    say(formatWarning(name, problem.where.line, problem.where.column,
-                      describeProblem(problem)));
+    if (!warnings.showing()) {
+      warnings.countUnshown();
+      return;
+    }
+    warnings.tellLine(problem.where.line, problem.where.column,
+                      describeProblem(problem));
   };
   bool listening = !commandLine.quiet || commandLine.strict;
+  const bool utf16 = listening && savedAsUtf16(in);
+  if (utf16) warnings.tellFile("saved as UTF-16; save it as UTF-8 or ASCII");
   TimingRecord record;
-  walkRecords(in, record, standardOutput(), listening ? &warn : nullptr);
-  return warned;
+  const StopContext context{name, &in, &record};
+  if (!commandLine.quiet) {
+    stopContext = &context;
+    setFloatingPointStopHandler(noteStop);
+  }
+  const WalkEnd end =
+      walkRecords(in, record, standardOutput(), listening ? &warn : nullptr);
+  setFloatingPointStopHandler(nullptr);
+  stopContext = nullptr;
+  if (end.stopCharacter != 0) {
+    warnings.tellLine(end.stopPlace.line, 0,
+                      std::string("the conversion ends here (a line "
+                                  "beginning with \"") +
+                          static_cast<char>(end.stopCharacter) +
+                          "\" right after a record); what follows is not "
+                          "converted");
+  }
+  if (listening && end.records == 0 && !utf16) {
+    warnings.tellFile("no record: no line begins with \"[\"");
+  }
+  warnings.tellUnshown();
+  return warnings.warned();
 }
 
 // Converts (or, asked to, decodes) the records of an open input file, or
@@ -233,19 +349,50 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
   return promptForInputFile(colours);
 }
 
+namespace {
+
+// A header line of more than 79 characters, as far as the block at hand
+// shows it: the rest of its line is passed over with the values' first
+// skip.
+void noteCutHeader(InputStream& in, const ProblemHandler& onProblem) {
+  constexpr size_t kHeaderLength = kHeaderCapacity - 1;
+  const std::string_view line = in.plainText();
+  if (line.size() <= kHeaderLength ||
+      line.substr(0, kHeaderLength + 1).find('\n') != std::string_view::npos) {
+    return;
+  }
+  const std::string_view rest =
+      line.substr(kHeaderLength, line.find('\n') - kHeaderLength);
+  RecordProblem problem;
+  problem.kind = ProblemKind::kRecordCheck;
+  problem.where = {in.location().line, 0};
+  problem.text = "the header is cut after 79 characters: \"" +
+                 std::string(line.substr(0, kHeaderLength)) + "\"";
+  if (rest.substr(1).find('=') != std::string_view::npos) {
+    problem.text += "; an \"=\" in the rest of its line counts as the record's "
+                    "first";
+  }
+  onProblem(problem);
+}
+
+}  // namespace
+
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   const ProblemHandler* onProblem) {
-  if (onProblem) in.markPlace();  // the header's line, for the check below
-  int problems = readTimingRecord(in, record, onProblem);
+                   const ProblemHandler* onProblem, ValueTexts* texts) {
+  if (onProblem) {
+    in.markPlace();  // the header's line, for the checks below
+    noteCutHeader(in, *onProblem);
+  }
+  int problems = readTimingRecord(in, record, onProblem, texts);
   // The writer's halves stand between the stages, so that a failure in the
   // vertical stage comes after the horizontal lines are out.
   ModeRecord mode;
   computeHorizontalCounts(record, mode);
-  // A record read with problems adds up wrong for the reason told already.
+  // A record read with problems is off for the reason told already.
   if (onProblem && problems == 0) {
-    if (std::optional<RecordProblem> problem = checkLineTotal(record, mode)) {
-      problem->where = {in.markedLocation().line, 0};
-      (*onProblem)(*problem);
+    for (RecordProblem& problem : checkRecord(record, mode, texts)) {
+      problem.where = {in.markedLocation().line, 0};
+      (*onProblem)(problem);
     }
   }
   writeHorizontalLines(mode, out);
@@ -253,21 +400,29 @@ void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
   writeVerticalLines(mode, out);
 }
 
-void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                 const ProblemHandler* onProblem) {
+WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
+                    const ProblemHandler* onProblem) {
+  ValueTexts texts;  // kept for the whole walk, so that no record allocates
+  WalkEnd end;
   int c = look(in);
   for (;;) {
     while (c != '[' && in.good()) {
       skipThrough(in, '\n');  // a line, or a 255-character piece of one
       c = look(in);
     }
-    if (!in.good()) return;
-    convertRecord(in, record, out, onProblem);
+    if (!in.good()) return end;
+    convertRecord(in, record, out, onProblem, &texts);
+    ++end.records;
     // Once a write has failed nothing more can reach the output, so the rest
     // of the input is not worth reading.
-    if (out.firstError() != 0) return;
+    if (out.firstError() != 0) return end;
     c = look(in);
-    if (c == 'n' || c == 'q' || !in.good()) return;
+    if (c == 'n' || c == 'q') {
+      end.stopCharacter = c;
+      if (onProblem) end.stopPlace = in.location();
+      return end;
+    }
+    if (!in.good()) return end;
   }
 }
 
@@ -285,9 +440,18 @@ int runProgram(const CommandLine& commandLine) {
   // An interrupt must not leave the console in the colour of the prompt.
   resetTerminalOnInterrupt(colours.normal);
   writeBanner();
+  const bool othersIgnored = !commandLine.ignoredOperands.empty();
+  if (othersIgnored && !commandLine.quiet) writeOthersIgnored(commandLine);
+  // --strict: the files not converted are a warning's worth.
+  auto warnedOf = [&](int status) {
+    return status == kExitSuccess && othersIgnored && commandLine.strict
+               ? kExitWarned
+               : status;
+  };
   if (commandLine.file == kStandardInputName) {
     writeProgressLine(kStandardInputName);
-    return convertFile(kStandardInput, kStandardInputName, commandLine);
+    return warnedOf(
+        convertFile(kStandardInput, kStandardInputName, commandLine));
   }
   std::optional<FoundFile> found = chooseInputFile(
       commandLine.file ? commandLine.file->c_str() : nullptr, colours);
@@ -302,7 +466,7 @@ int runProgram(const CommandLine& commandLine) {
   int status = convertFile(opened.fd, found->path, commandLine);
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
-  return status;
+  return warnedOf(status);
 }
 
 }  // namespace vorelta

@@ -9,6 +9,7 @@
 #include "platform/directory_search.h"
 #include "convert/input_stream.h"
 #include "convert/output_stream.h"
+#include "convert/reader.h"
 #include "convert/record_problem.h"
 #include "convert/records.h"
 
@@ -51,16 +52,25 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
 /// longer good, the line after a record begins with "n" or "q", or a write
 /// to `out` has failed. `onProblem`, when given, is told of every problem of
 /// a record.
-void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                 const ProblemHandler* onProblem = nullptr);
+/// Returns how the walk ended.
+struct WalkEnd {
+  long records = 0;        // records converted
+  int stopCharacter = 0;   // "n" or "q" where such a line ended the walk
+  TextLocation stopPlace;  // that line's place, counted for a listener only
+};
+WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
+                    const ProblemHandler* onProblem = nullptr);
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts
 /// it and writes it to `out`, whatever the reading met. `onProblem`, when
 /// given, is told of each problem as it is met, the reader's as it reads and
 /// the check of the counts against the line period after the horizontal
 /// counts, all before the record is written.
+/// `texts`, when given, keeps the numbers as written for the checks of
+/// what their digits fix.
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   const ProblemHandler* onProblem = nullptr);
+                   const ProblemHandler* onProblem = nullptr,
+                   ValueTexts* texts = nullptr);
 
 }  // namespace vorelta
 

@@ -83,7 +83,10 @@ TEST(ProgramTest, ConvertsTheFileNamedByTheFirstArgument) {
   dir.write("good.txt", recordText("[640x480]"));
   // Only the first argument counts, and with it standard input is not read.
   RunResult r = run(dir, {"good.txt", "other.txt"}, "other.txt\n");
-  EXPECT_EQ(r.err, kBanner + progress("good.txt"));
+  EXPECT_EQ(r.err, kBanner +
+                       "vorelta: warning: only the first file is converted; "
+                       "\"other.txt\" is not\n" +
+                       progress("good.txt"));
   EXPECT_EQ(r.out, recordOutput("[640x480]"));
   EXPECT_EQ(r.status, 0);
 }
@@ -632,7 +635,10 @@ TEST(ProgramTest, ReadsAFileBeyondFourGiB) {
                                error);
   if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
   RunResult r = run(dir, {"big*.txt"});
-  EXPECT_EQ(r.err, kBanner + progress("big.txt"));
+  EXPECT_EQ(r.err, kBanner + progress("big.txt") +
+                       "big.txt:20: warning: the conversion ends here (a line "
+                       "beginning with \"q\" right after a record); what "
+                       "follows is not converted\n");
   EXPECT_EQ(r.out, recordOutput("[big]"));
   EXPECT_EQ(r.status, 0);
 }

@@ -3,6 +3,7 @@
 // the exact warning lines, standard output byte for byte the same as with
 // the warnings silenced, and the exit status with and without --strict.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,19 +130,25 @@ TEST(WarningsTest, EachProblemOfARecord) {
       {"a decimal comma", afterACleanOne(22, "Pixel clock (MHz)  = 25,175"),
        w + "22:22: warning: \"Pixel clock (MHz)\" value \"25,175\" has a "
            "decimal comma and reads as 25; write \"25.175\"\n"},
-      // Times from a manual that prints two decimals: 9.88 * 162 gives
-      // 1601 pixels, and the four counts 2164, where 13.33 * 162 gives 2159.
-      {"counts that do not add up to the line",
+      // Times from a manual that prints two decimals: 9.88 us at 162 MHz
+      // may be 1600 or 1601 pixels, and the converter makes 1601 of it.
+      {"counts that the digits leave open",
        "[1600x1200]\n=162\n==\n=13.33\n=9.88\n=\n=0.40\n=1.19\n=1.88\n=+\n="
        "\n=16000\n=\n=13.333\n=40\n=613.3\n=+\n=0\n",
-       w + "1: warning: H_DISP + H_FPORCH + H_SYNC + H_BPORCH = 2164 pixels, "
-           "but the line period gives 2159; a count is off by rounding: give "
-           "the times with more decimals\n"},
+       w + "1: warning: H_DISP 9.88 us at 162 MHz may be 1600 or 1601 pixels "
+           "(1599.8 to 1601.4); H_DISP is 1601; H_FPORCH 0.40 us at 162 MHz "
+           "may be 64 or 65 pixels (64.0 to 65.6); H_FPORCH is 65; H_SYNC "
+           "1.19 us at 162 MHz may be 192 or 193 pixels (192.0 to 193.6); "
+           "H_SYNC is 193; H_BPORCH 1.88 us at 162 MHz may be 304 or 305 "
+           "pixels (303.8 to 305.4); H_BPORCH is 305; V_DISP 16000 us over a "
+           "line of 13.33 us may be 1200 or 1201 lines (1199.4 to 1201.2); "
+           "V_DISP is 1200; give 3 decimals\n"},
       {"times that do not add up at all",
        afterACleanOne(25, "Line period (us)   = 20"),
-       w + "21: warning: H_DISP + H_FPORCH + H_SYNC + H_BPORCH = 800 pixels, "
-           "but the line period gives 504; the times do not add up to the "
-           "line period\n"},
+       w + "21: warning: the times do not add up: H_DISP + H_FPORCH + H_SYNC "
+           "+ H_BPORCH = 800 pixels, but the line period 20 us at 25.175 MHz "
+           "is 479 to 528 (478.3 to 528.7) pixels; the line period is likely "
+           "wrong\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +172,7 @@ TEST(WarningsTest, CleanFilesGiveNone) {
       readFile(std::string(VORELTA_EXAMPLES_DIR) + "/dmt.txt"),
       readFile(std::string(VORELTA_GOLDEN_DIR) + "/mode640.txt"),
       readFile(std::string(VORELTA_GOLDEN_DIR) + "/interlace_last.txt"),
-      readFile(std::string(VORELTA_GOLDEN_DIR) + "/stop_on_q.txt"),
+      readFile(std::string(VORELTA_WARNINGS_DIR) + "/lines_unit.txt"),
   };
   for (const std::string& input : cleanFiles) {
     SCOPED_TRACE(input.substr(0, input.find('\n')));
@@ -209,9 +216,135 @@ TEST(WarningsTest, OtherFailuresWinOverStrict) {
   dir.write("stop.txt", afterACleanOne(25, "Line period (us)   = 0"));
   RunResult stop = runProgram(dir.path(), {"--strict", "stop.txt"});
   EXPECT_EQ(stop.status, 3);
-  // The warning about the record comes before it, so before the stop.
-  EXPECT_NE(stop.err.find("stop.txt:21: warning: "), std::string::npos);
-  EXPECT_LT(stop.err.find("warning"), stop.err.find("Floating point error"));
+  // The note about the record comes before the stop's message.
+  const std::string note =
+      "stop.txt:21: note: \"[B]\" cannot be converted: V_BPORCH 1048.67 us "
+      "over a line period of 0 us has no count\nFloating point error: "
+      "Divide by 0.\nAbnormal program termination\n";
+  EXPECT_NE(stop.err.find(note), std::string::npos) << stop.err;
+}
+
+// The warnings of a file as the lines after the progress line; `strict` is
+// the status of --strict.
+struct FixtureCase {
+  const char* file;
+  std::string warnings;
+  int strict = 2;
+};
+
+TEST(WarningsTest, FixtureFiles) {
+  const FixtureCase cases[] = {
+      {"two_decimals.txt",
+       "two_decimals.txt:2: warning: H_DISP 10.60 us at 241.5 MHz may be 2559 "
+       "to 2561 pixels (2558.7 to 2561.1); H_DISP is 2560; H_FPORCH 0.20 us "
+       "at 241.5 MHz may be 48 or 49 pixels (47.1 to 49.5); H_FPORCH is 48; "
+       "H_SYNC 0.13 us at 241.5 MHz may be 31 or 32 pixels (30.2 to 32.6); "
+       "H_SYNC is 31; H_BPORCH 0.33 us at 241.5 MHz may be 79 or 80 pixels "
+       "(78.5 to 80.9); H_BPORCH is 80; V_DISP 16218.63 us over a line of "
+       "11.26 us may be 1440 or 1441 lines (1439.1 to 1441.7); V_DISP is "
+       "1440; give 3 decimals\n"},
+      {"line_period_rounded.txt",
+       "line_period_rounded.txt:2: warning: V_BPORCH 3376.332 us over a line "
+       "of 1.562 us (1828 pixels at 1170.000 MHz) is 2161 lines (2160.9999 "
+       "to 2161.0006); V_BPORCH is 2162; give 4 decimals\n"},
+      {"porch_edited.txt",
+       "porch_edited.txt:2: warning: the times do not add up: H_DISP + "
+       "H_FPORCH + H_SYNC + H_BPORCH = 1040 pixels, but the line period "
+       "26.400 us at 40.000 MHz is 1056 pixels; the line period is likely "
+       "wrong\n"},
+      {"clock_in_khz.txt",
+       "clock_in_khz.txt:2: warning: the pixel clock 94500 MHz is no "
+       "display's (1 MHz to 10 GHz); given in kHz? 94500 kHz is 94.5 MHz\n"},
+      {"vertical_in_ms.txt",
+       "vertical_in_ms.txt:2: warning: the refresh rate 48363.095 Hz (65 MHz "
+       "over 1344 x 1) is no display's (1 to 1000 Hz); vertical times in "
+       "ms?\n"},
+      {"stop_at_note.txt",
+       "stop_at_note.txt:21: warning: the conversion ends here (a line "
+       "beginning with \"n\" right after a record); what follows is not "
+       "converted\n"},
+      {"long_header.txt",
+       "long_header.txt:2: warning: the header is cut after 79 characters: "
+       "\"[640x480 @ 60 Hz, VESA DMT, as page 42 of the monitor's manual "
+       "lists it, table \"\n"},
+      {"indented_header.txt",
+       "indented_header.txt: warning: no record: no line begins with "
+       "\"[\"\n"},
+      {"utf16.txt",
+       "utf16.txt: warning: saved as UTF-16; save it as UTF-8 or ASCII\n"},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedTempDir dir;
+    dir.write(c.file,
+              readFile(std::string(VORELTA_WARNINGS_DIR) + "/" + c.file));
+    RunResult plain = runProgram(dir.path(), {c.file});
+    RunResult quiet = runProgram(dir.path(), {"-q", c.file});
+    RunResult strict = runProgram(dir.path(), {"--strict", c.file});
+    EXPECT_EQ(plain.err, quiet.err + c.warnings);
+    EXPECT_EQ(plain.out, quiet.out);
+    EXPECT_EQ(strict.out, quiet.out);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(strict.status, c.strict);
+  }
+}
+
+TEST(WarningsTest, TheStopAtAQuitLine) {
+  ScopedTempDir dir;
+  dir.write("stop_on_q.txt",
+            readFile(std::string(VORELTA_GOLDEN_DIR) + "/stop_on_q.txt"));
+  RunResult plain = runProgram(dir.path(), {"stop_on_q.txt"});
+  EXPECT_NE(plain.err.find("stop_on_q.txt:22: warning: the conversion ends "
+                           "here (a line beginning with \"q\" right after a "
+                           "record); what follows is not converted\n"),
+            std::string::npos);
+  EXPECT_EQ(plain.out,
+            readFile(std::string(VORELTA_GOLDEN_DIR) + "/stop_on_q.out"));
+}
+
+TEST(WarningsTest, TheFilesAfterTheFirst) {
+  ScopedTempDir dir;
+  dir.write("a.txt", record("[A]"));
+  dir.write("b.txt", record("[B]"));
+  const std::string warning =
+      "vorelta: warning: only the first file is converted; \"b.txt\" and 2 "
+      "more are not\n";
+  RunResult plain = runProgram(dir.path(), {"a.txt", "b.txt", "c", "d"});
+  RunResult quiet = runProgram(dir.path(), {"-q", "a.txt", "b.txt", "c", "d"});
+  RunResult strict =
+      runProgram(dir.path(), {"--strict", "a.txt", "b.txt", "c", "d"});
+  EXPECT_NE(plain.err.find(warning), std::string::npos);
+  EXPECT_EQ(quiet.err.find("warning"), std::string::npos);
+  EXPECT_EQ(plain.out, quiet.out);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(strict.status, 2);
+  RunResult one = runProgram(dir.path(), {"a.txt", "b.txt"});
+  EXPECT_NE(one.err.find("only the first file is converted; \"b.txt\" is "
+                         "not\n"),
+            std::string::npos);
+}
+
+// A record whose values pass many lines beginning with "[": a few
+// warnings for each record, a total cap, and a cost linear in the text.
+TEST(WarningsTest, StayBounded) {
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "[=1\n";
+  ScopedTempDir dir;
+  dir.write("brackets.txt", input);
+  RunResult plain = runProgram(dir.path(), {"brackets.txt"});
+  RunResult quiet = runProgram(dir.path(), {"-q", "brackets.txt"});
+  EXPECT_EQ(plain.out, quiet.out);
+  const std::string warnings = plain.err.substr(quiet.err.size());
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 101);
+  EXPECT_NE(warnings.find("brackets.txt:5: warning: and 7 more lines "
+                          "beginning with \"[\" from here on are read as "
+                          "values of the record before them, and are not "
+                          "converted\n"),
+            std::string::npos);
+  EXPECT_TRUE(warnings.ends_with("brackets.txt: warning: 8323 more warnings "
+                                 "not shown\n"))
+      << warnings.substr(warnings.size() - 200);
 }
 
 }  // namespace

@@ -6,15 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "driver/decode.h"
 #include "checks/record_warning.h"
+#include "driver/decode.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
 #include "platform/interrupt.h"
 #include "platform/raw_io.h"
 #include "convert/arithmetic.h"
-#include "checks/consistency.h"
 #include "convert/reader.h"
 #include "convert/writer.h"
 
@@ -234,20 +233,17 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
 }
 
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   const ProblemHandler* onProblem) {
-  if (onProblem) in.markPlace();  // the header's line, for the check below
-  int problems = readTimingRecord(in, record, onProblem);
+                   RecordChecks* checks) {
+  if (checks == nullptr) {
+    readTimingRecord(in, record);
+  } else {
+    readTimingRecord(in, record, *checks);
+  }
   // The writer's halves stand between the stages, so that a failure in the
   // vertical stage comes after the horizontal lines are out.
   ModeRecord mode;
   computeHorizontalCounts(record, mode);
-  // A record read with problems adds up wrong for the reason told already.
-  if (onProblem && problems == 0) {
-    if (std::optional<RecordProblem> problem = checkLineTotal(record, mode)) {
-      problem->where = {in.markedLocation().line, 0};
-      (*onProblem)(*problem);
-    }
-  }
+  if (checks != nullptr) checks->checkCounts(record, mode);
   writeHorizontalLines(mode, out);
   computeVerticalCounts(record, mode);
   writeVerticalLines(mode, out);
@@ -255,6 +251,9 @@ void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
 
 void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
                  const ProblemHandler* onProblem) {
+  std::optional<RecordChecks> checks;
+  if (onProblem != nullptr) checks.emplace(in, *onProblem);
+  RecordChecks* const watching = checks ? &*checks : nullptr;
   int c = look(in);
   for (;;) {
     while (c != '[' && in.good()) {
@@ -262,7 +261,7 @@ void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
       c = look(in);
     }
     if (!in.good()) return;
-    convertRecord(in, record, out, onProblem);
+    convertRecord(in, record, out, watching);
     // Once a write has failed nothing more can reach the output, so the rest
     // of the input is not worth reading.
     if (out.firstError() != 0) return;

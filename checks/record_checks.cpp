@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+#include "checks/record_checks.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "checks/consistency.h"
+#include "convert/timing_format.h"
+
+namespace vorelta {
+namespace {
+
+constexpr size_t kQuoteLength = 24;
+
+bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool isLineFeed(char c) { return c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+RecordChecks::RecordChecks(InputStream& in, const ProblemHandler& handler)
+    : in_(in), handler_(handler), text_(in), errno_(&errno) {}
+
+void RecordChecks::startValues() {
+  errno = 0;
+  in_.handOver();  // the header line is no header passed over
+  text_.lookForHeaders(true);
+}
+
+void RecordChecks::endValues() {
+  in_.handOver();
+  tellHeaders();
+  text_.lookForHeaders(false);
+}
+
+// The skip for the current "=" did not end at it.
+void RecordChecks::afterSkip(SkipEnd end) {
+  if (end == SkipEnd::kLimit) {
+    noEqualsSign();
+  } else if (end == SkipEnd::kEnd || !stopped_) {
+    inputEnded(sign_);  // here, or (not yet noticed) in the header's line
+  }
+}
+
+void RecordChecks::noEqualsSign() {
+  RecordProblem problem = begin(ProblemKind::kNoEqualsSign);
+  problem.where = here();
+  problem.text = in_.lookAhead(kQuoteLength, isWhiteSpace);
+  tell(problem);
+}
+
+void RecordChecks::checkNumber(float field) {
+  if (!in_.good()) {
+    if (in_.endOfInput()) {
+      inputEnded(sign_);
+    } else {
+      stopped_ = true;
+      report(ProblemKind::kNotANumber, field);
+    }
+    return;
+  }
+  if ((field == 0 || std::fabs(field) == FLT_MAX) && errno == ERANGE) {
+    errno = 0;
+    report(field == 0 ? ProblemKind::kBecameZero : ProblemKind::kLimited,
+           field);
+  }
+  if (in_.peek() == ',') {
+    const std::string after = in_.lookAhead(2, isLineFeed);
+    if (after.size() == 2 && isDigit(after[1])) {
+      report(ProblemKind::kDecimalComma, field);
+    }
+  }
+}
+
+// A polarity character that is not a sign was just read, or the input
+// ended before it.
+void RecordChecks::checkPolarity(PolarityCode code) {
+  if (!in_.good()) {
+    inputEnded(sign_);
+    return;
+  }
+  in_.handOver();
+  text_.hold(RecordText::kValueStart, in_.offset() - 1);
+  report(ProblemKind::kOddPolarity, code);
+}
+
+// The input ended at the current "=" or in white space after it: every
+// value from there on keeps its old one.
+void RecordChecks::inputEnded(int) {
+  stopped_ = true;
+  RecordProblem problem = begin(ProblemKind::kInputEnded);
+  while (timingValue(problem.equalsSign).name == nullptr) {
+    ++problem.equalsSign;
+  }
+  problem.field = timingValue(problem.equalsSign).name;
+  problem.where = here();
+  tell(problem);
+}
+
+void RecordChecks::checkCounts(const TimingRecord& timing,
+                               const ModeRecord& mode) {
+  if (told_ != 0) return;
+  if (std::optional<RecordProblem> problem = checkLineTotal(timing, mode)) {
+    problem->where = {text_.locationOf(RecordText::kRecordStart).line, 0};
+    tell(*problem);
+  }
+}
+
+// Every line beginning with "[" consumed since the last look is a header
+// taken for values. Told before any other problem (see begin), so that the
+// warnings keep the order of the text.
+void RecordChecks::tellHeaders() {
+  for (RecordText::Header& header : text_.takeHeaders()) {
+    RecordProblem problem = make(ProblemKind::kHeaderPassedOver);
+    problem.where = {header.line, 0};
+    if (!header.complete) {  // the rest of its line is still to come
+      header.text += in_.lookAhead(kHeaderCapacity - 1 - header.text.size(),
+                                   isLineFeed);
+    }
+    problem.text = std::move(header.text);
+    tell(problem);
+  }
+}
+
+TextLocation RecordChecks::here() {
+  in_.handOver();
+  return text_.locationOf(in_.offset());
+}
+
+// A problem met at the current place: the headers passed over before it
+// are told first.
+RecordProblem RecordChecks::begin(ProblemKind kind) {
+  in_.handOver();
+  tellHeaders();
+  return make(kind);
+}
+
+RecordProblem RecordChecks::make(ProblemKind kind) const {
+  RecordProblem problem;
+  problem.kind = kind;
+  problem.equalsSign = sign_;
+  problem.field = timingValue(sign_).name;
+  return problem;
+}
+
+// A problem of the value that begins at the held value start: the text
+// quoted is what was taken of it and the rest of its word.
+void RecordChecks::report(ProblemKind kind, float value) {
+  RecordProblem problem = begin(kind);
+  problem.where = text_.locationOf(RecordText::kValueStart);
+  std::string text = text_.after(RecordText::kValueStart, kQuoteLength);
+  if (text.size() < kQuoteLength) {
+    text += in_.lookAhead(kQuoteLength - text.size(), isWhiteSpace);
+  }
+  problem.text = std::move(text);
+  problem.label = labelBefore();
+  problem.value = value;
+  tell(problem);
+}
+
+// The text in front of the "=" that the value follows, on the line of that
+// "=", without the blanks around it; empty when there is no "=" just before
+// the value.
+std::string RecordChecks::labelBefore() const {
+  std::string text =
+      text_.before(RecordText::kValueStart, kHeaderCapacity + kSkipLimit);
+  while (!text.empty() && isWhiteSpace(text.back())) text.pop_back();
+  if (text.empty() || text.back() != '=') return {};
+  text.pop_back();
+  size_t from = text.find_last_of("\n=");
+  text.erase(0, from == std::string::npos ? 0 : from + 1);
+  while (!text.empty() && isBlankOrTab(text.back())) text.pop_back();
+  size_t first = 0;
+  while (first < text.size() && isBlankOrTab(text[first])) ++first;
+  return text.substr(first);
+}
+
+void RecordChecks::tell(const RecordProblem& problem) {
+  ++told_;
+  handler_(problem);
+}
+
+}  // namespace vorelta

@@ -190,8 +190,8 @@ bool isExactly(const Ratio& r, int64_t& n) {
 // kVerticalTimes; nothing for any other record.
 std::optional<std::array<int64_t, 8>> exactCounts(const WrittenTiming& w,
                                                   bool inLines) {
-  const WrittenNumber& clock = *w[TimingValue::kPixelClock];
-  const WrittenNumber& line = *w[TimingValue::kLinePeriod];
+  const WrittenNumber& clock = *w[ModeValue::kPixelClock];
+  const WrittenNumber& line = *w[ModeValue::kLinePeriod];
   std::array<int64_t, 8> counts{};
   int64_t total = 0;
   for (int i = 0; i < 4; ++i) {
@@ -269,7 +269,7 @@ bool overlap(const CountRange& a, const CountRange& b) {
          a.lowest <= a.highest && b.lowest <= b.highest;
 }
 
-void noteIfOpen(PrecisionFindings& findings, TimingValue value,
+void noteIfOpen(PrecisionFindings& findings, ModeValue value,
                 const CountRange& possible, int64_t converted,
                 int decimalsToSettle) {
   if (possible.fixed() && possible.lowest == converted) return;
@@ -368,10 +368,10 @@ bool isExactlyOne(const WrittenNumber& number) {
 }
 
 bool givesLines(const WrittenTiming& written, const CountRange& summed) {
-  const std::optional<WrittenNumber>& line = written[TimingValue::kLinePeriod];
-  const std::optional<WrittenNumber>& clock = written[TimingValue::kPixelClock];
+  const std::optional<WrittenNumber>& line = written[ModeValue::kLinePeriod];
+  const std::optional<WrittenNumber>& clock = written[ModeValue::kPixelClock];
   if (!line || !clock || !isExactlyOne(*line)) return false;
-  for (TimingValue value : kVerticalTimes) {
+  for (ModeValue value : kVerticalTimes) {
     const std::optional<WrittenNumber>& time = written[value];
     int64_t whole = 0;
     if (!time || !isTime(*time) ||
@@ -430,8 +430,8 @@ std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
 PrecisionFindings weighCounts(const WrittenTiming& written,
                               const ConvertedCounts& converted) {
   PrecisionFindings findings;
-  const std::optional<WrittenNumber>& clock = written[TimingValue::kPixelClock];
-  const std::optional<WrittenNumber>& line = written[TimingValue::kLinePeriod];
+  const std::optional<WrittenNumber>& clock = written[ModeValue::kPixelClock];
+  const std::optional<WrittenNumber>& line = written[ModeValue::kLinePeriod];
   if (!clock || !line || !isPositive(*clock) || !isPositive(*line)) {
     return findings;
   }

@@ -41,7 +41,7 @@ inline constexpr int kMostWeighedDigits = 18;
 int decimalsOf(const WrittenNumber& number);
 
 /// The values of a record that its counts come from.
-enum class TimingValue {
+enum class ModeValue {
   kPixelClock,
   kLinePeriod,
   kHDisplay,
@@ -53,26 +53,26 @@ enum class TimingValue {
   kVSync,
   kVBackPorch,
 };
-inline constexpr int kTimingValueCount = 10;
+inline constexpr int kModeValueCount = 10;
 
 /// The horizontal and the vertical times, in the order of the record.
-inline constexpr TimingValue kHorizontalTimes[] = {
-    TimingValue::kHDisplay, TimingValue::kHFrontPorch, TimingValue::kHSync,
-    TimingValue::kHBackPorch};
-inline constexpr TimingValue kVerticalTimes[] = {
-    TimingValue::kVDisplay, TimingValue::kVFrontPorch, TimingValue::kVSync,
-    TimingValue::kVBackPorch};
+inline constexpr ModeValue kHorizontalTimes[] = {
+    ModeValue::kHDisplay, ModeValue::kHFrontPorch, ModeValue::kHSync,
+    ModeValue::kHBackPorch};
+inline constexpr ModeValue kVerticalTimes[] = {
+    ModeValue::kVDisplay, ModeValue::kVFrontPorch, ModeValue::kVSync,
+    ModeValue::kVBackPorch};
 
 /// The written values of one record; a value that was not read (or not
 /// weighed) is empty.
 struct WrittenTiming {
-  std::array<std::optional<WrittenNumber>, kTimingValueCount> values;
+  std::array<std::optional<WrittenNumber>, kModeValueCount> values;
   bool interlaced = false;  // a vertical porch may then be half a line
 
-  std::optional<WrittenNumber>& operator[](TimingValue value) {
+  std::optional<WrittenNumber>& operator[](ModeValue value) {
     return values[static_cast<int>(value)];
   }
-  const std::optional<WrittenNumber>& operator[](TimingValue value) const {
+  const std::optional<WrittenNumber>& operator[](ModeValue value) const {
     return values[static_cast<int>(value)];
   }
 };
@@ -136,7 +136,7 @@ struct ConvertedCounts {
 /// One count that the digits do not fix, or fix to another count than the
 /// converter's.
 struct OpenCount {
-  TimingValue value = TimingValue::kHDisplay;
+  ModeValue value = ModeValue::kHDisplay;
   CountRange possible;
   int64_t converted = 0;
   /// The decimals of the times (and the line period) that would fix it

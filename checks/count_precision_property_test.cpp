@@ -82,7 +82,7 @@ float readValue(const std::string& text) {
 
 // What a record of the mode written at `decimals` gives.
 struct Written {
-  std::array<std::string, kTimingValueCount> texts;
+  std::array<std::string, kModeValueCount> texts;
   WrittenTiming timing;
   ConvertedCounts converted;
 };
@@ -96,8 +96,8 @@ Written write(const Mode& m, int decimals) {
     w.texts[2 + i] = decimal(m.h[i] * 1000, m.clockKHz, decimals);
     w.texts[6 + i] = decimal(m.v[i] * line, m.clockKHz, decimals);
   }
-  std::array<float, kTimingValueCount> values{};
-  for (int i = 0; i < kTimingValueCount; ++i) {
+  std::array<float, kModeValueCount> values{};
+  for (int i = 0; i < kModeValueCount; ++i) {
     w.timing.values[i] = writtenNumberOf(w.texts[i]);
     values[i] = readValue(w.texts[i]);
   }
@@ -164,7 +164,7 @@ struct Figures {
   uint64_t tooNear = 0;
 };
 
-bool listed(const PrecisionFindings& findings, TimingValue value) {
+bool listed(const PrecisionFindings& findings, ModeValue value) {
   for (int i = 0; i < findings.openCount; ++i) {
     if (findings.open[i].value == value) return true;
   }

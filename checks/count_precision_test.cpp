@@ -113,7 +113,7 @@ TEST(CountPrecisionTest, VerticalRanges) {
 
 WrittenTiming writtenTiming(const std::array<const char*, 10>& texts) {
   WrittenTiming w;
-  for (int i = 0; i < kTimingValueCount; ++i) {
+  for (int i = 0; i < kModeValueCount; ++i) {
     w.values[i] = writtenNumberOf(texts[i]);
   }
   return w;

@@ -8,8 +8,8 @@
 namespace vorelta {
 namespace {
 
-bool isHorizontal(TimingValue value) {
-  return value >= TimingValue::kHDisplay && value <= TimingValue::kHBackPorch;
+bool isHorizontal(ModeValue value) {
+  return value >= ModeValue::kHDisplay && value <= ModeValue::kHBackPorch;
 }
 
 // `value` with `decimals` decimals, rounded; the same on every platform.
@@ -52,10 +52,10 @@ std::string whatWasWritten(const OpenCount& count,
   std::string text = std::string(keyOf(count.value)) + " " +
                      writtenText(*written[count.value]) + " us";
   if (isHorizontal(count.value)) {
-    return text + " at " + writtenText(*written[TimingValue::kPixelClock]) +
+    return text + " at " + writtenText(*written[ModeValue::kPixelClock]) +
            " MHz";
   }
-  const WrittenNumber& line = *written[TimingValue::kLinePeriod];
+  const WrittenNumber& line = *written[ModeValue::kLinePeriod];
   if (findings.inLines) {
     return std::string(keyOf(count.value)) + " " +
            writtenText(*written[count.value]);
@@ -104,27 +104,27 @@ std::string advice(const PrecisionFindings& findings) {
 
 }  // namespace
 
-const char* keyOf(TimingValue value) {
+const char* keyOf(ModeValue value) {
   switch (value) {
-    case TimingValue::kPixelClock:
+    case ModeValue::kPixelClock:
       return "PIXEL_CLK";
-    case TimingValue::kLinePeriod:
+    case ModeValue::kLinePeriod:
       return "the line period";
-    case TimingValue::kHDisplay:
+    case ModeValue::kHDisplay:
       return "H_DISP";
-    case TimingValue::kHFrontPorch:
+    case ModeValue::kHFrontPorch:
       return "H_FPORCH";
-    case TimingValue::kHSync:
+    case ModeValue::kHSync:
       return "H_SYNC";
-    case TimingValue::kHBackPorch:
+    case ModeValue::kHBackPorch:
       return "H_BPORCH";
-    case TimingValue::kVDisplay:
+    case ModeValue::kVDisplay:
       return "V_DISP";
-    case TimingValue::kVFrontPorch:
+    case ModeValue::kVFrontPorch:
       return "V_FPORCH";
-    case TimingValue::kVSync:
+    case ModeValue::kVSync:
       return "V_SYNC";
-    case TimingValue::kVBackPorch:
+    case ModeValue::kVBackPorch:
       return "V_BPORCH";
   }
   return "";
@@ -163,8 +163,8 @@ std::string describeLineTotal(const LineTotalMismatch& mismatch,
   std::string text =
       "the times do not add up: H_DISP + H_FPORCH + H_SYNC + H_BPORCH = " +
       counts(mismatch.summed) + " pixels, but the line period " +
-      writtenText(*written[TimingValue::kLinePeriod]) + " us at " +
-      writtenText(*written[TimingValue::kPixelClock]) + " MHz is ";
+      writtenText(*written[ModeValue::kLinePeriod]) + " us at " +
+      writtenText(*written[ModeValue::kPixelClock]) + " MHz is ";
   text += mismatch.line.fixed()
               ? counts(mismatch.line)
               : mismatch.line.empty()

@@ -9,7 +9,7 @@
 namespace vorelta {
 
 /// The output key of the count that `value` gives ("H_SYNC", "PIXEL_CLK").
-const char* keyOf(TimingValue value);
+const char* keyOf(ModeValue value);
 
 /// The text of a written number: "0.13", "25", "1e3".
 std::string writtenText(const WrittenNumber& number);

@@ -2,35 +2,97 @@
 #ifndef VORELTA_CHECKS_RECORD_CHECKS_H_
 #define VORELTA_CHECKS_RECORD_CHECKS_H_
 
-#include <string>
-#include <vector>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 
-#include "checks/count_precision.h"
+#include "checks/mode_checks.h"
+#include "checks/record_problem.h"
+#include "checks/record_text.h"
+#include "convert/input_stream.h"
 #include "convert/reader.h"
-#include "convert/record_problem.h"
 #include "convert/records.h"
 
 namespace vorelta {
 
-/// The written values of a record, from the texts the reader kept.
-WrittenTiming writtenTimingOf(const ValueTexts& texts);
+/// Watches the records read from one stream (see QuietWatch for the
+/// events) and tells `handler` of each problem where it is met, in the
+/// order of the text, with its place and the text it quotes. The text comes
+/// from a RecordText of its own, so the problems told are the same whatever
+/// the reads of the stream delivered. The tests of a clean record are few
+/// and inline; the telling is out of line.
+class RecordChecks {
+ public:
+  RecordChecks(InputStream& in, const ProblemHandler& handler);
 
-/// The checks of a record whose values all read, made once its horizontal
-/// counts are formed and before anything of it is written: what its digits
-/// fix (one problem that lists every count they leave open), whether its
-/// horizontal counts can add up to the line period, and whether it can be a
-/// display mode at all. `texts` are the numbers as written, or null where
-/// they are not known; then only the line total is checked, from the
-/// values. The problems come without a place; the checks never stop the run.
-std::vector<RecordProblem> checkRecord(const TimingRecord& timing,
-                                       const ModeRecord& mode,
-                                       const ValueTexts* texts);
+  void startRecord() {
+    text_.hold(RecordText::kRecordStart, in_.offset());
+    told_ = 0;
+    passedOver_ = 0;
+    stopped_ = false;
+  }
+  void startValues();
+  void equalsSign(int number, SkipEnd end) {
+    sign_ = number;
+    if (end != SkipEnd::kDelimiter) afterSkip(end);
+  }
+  void numberStart(int number) {
+    text_.hold(RecordText::kValueStart, in_.offset());
+    valueStart_[number - 1] = in_.offset();
+  }
+  // The tests never look at the value, so that the reading goes on while it
+  // is still being formed. Only a limited value, or one become zero, sets
+  // errno to ERANGE.
+  void number(int number, const float& field, bool settled) {
+    valueEnd_[number - 1] = in_.offset();
+    if (!settled || *errno_ == ERANGE) checkNumber(field);
+  }
+  void polarity(int, char c, PolarityCode code) {
+    if (!in_.good() || (c != '+' && c != '-')) checkPolarity(code);
+  }
+  void inputEnded(int);
+  void endValues();
 
-/// What stops the conversion of `timing` with a floating-point failure:
-/// the first count, in the order the converter forms them, that cannot be
-/// formed, with the values it comes from ("H_DISP 1e+38 us at 25 MHz is
-/// beyond every count"); empty when every count can be formed.
-std::string describeStop(const TimingRecord& timing);
+  /// The checks of the converted record (checkMode: what the digits of its
+  /// numbers fix, its line total, whether it can be a display mode), after
+  /// its horizontal counts are formed; only for a record read without
+  /// problems, as one read with problems is off for the reason told already.
+  void checkCounts(const TimingRecord& timing, const ModeRecord& mode);
+
+  /// How many problems of the current record were told.
+  int told() const { return told_; }
+
+  /// The line of the current record's header.
+  long recordLine() { return text_.locationOf(RecordText::kRecordStart).line; }
+  /// The place of the stream's next character.
+  TextLocation here();
+
+ private:
+  void afterSkip(SkipEnd end);
+  void checkNumber(float field);
+  void checkPolarity(PolarityCode code);
+  void noEqualsSign();
+  void tellHeaders();
+  void noteCutHeader();
+  RecordProblem begin(ProblemKind kind);
+  RecordProblem make(ProblemKind kind) const;
+  void report(ProblemKind kind, float value);
+  std::string labelBefore() const;
+  void tell(const RecordProblem& problem);
+
+  InputStream& in_;
+  const ProblemHandler& handler_;
+  RecordText text_;
+  int* errno_;  // errno, looked up once
+  int sign_ = 1;
+  int told_ = 0;
+  int passedOver_ = 0;  // headers taken for values in this record
+  bool stopped_ = false;
+  // Where the number after each "=" begins and ends, as consumed offsets.
+  std::array<uint64_t, 18> valueStart_{};
+  std::array<uint64_t, 18> valueEnd_{};
+  ValueTexts texts_;  // kept, so that a record's checks allocate nothing
+};
 
 }  // namespace vorelta
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "driver/decode.h"
 #include "checks/record_warning.h"
+#include "driver/decode.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
 #include "platform/interrupt.h"
 #include "platform/raw_io.h"
 #include "convert/arithmetic.h"
-#include "checks/record_checks.h"
+#include "checks/mode_checks.h"
 #include "convert/reader.h"
 #include "convert/writer.h"
 
@@ -226,30 +226,31 @@ class FileWarnings {
   long unshown_ = 0;
 };
 
-// What the note before a floating-point stop needs: the file and the
-// record being converted.
+// What the note before a floating-point stop needs: the file, the record
+// being converted, and the checks that place it.
 struct StopContext {
   std::string_view name;
-  InputStream* in;
   const TimingRecord* record;
 };
 const StopContext* stopContext = nullptr;
+RecordChecks* walkChecks = nullptr;  // of the walk under way
 
 // Names the record and the value that stop the run, then stops it as the
 // arithmetic does.
 [[noreturn]] void noteStop(const char* failure) {
   const StopContext& context = *stopContext;
   const std::string header(context.record->header.data());
-  say(formatNote(context.name, context.in->markedLocation().line,
+  say(formatNote(context.name, walkChecks ? walkChecks->recordLine() : 0,
                  "\"" + header + "\" cannot be converted: " +
                      describeStop(*context.record)));
   setFloatingPointStopHandler(nullptr);
   stopOnFloatingPointFailure(failure);
 }
 
+bool neverStop(char) { return false; }
+
 bool savedAsUtf16(InputStream& in) {
-  in.peek();  // the first block
-  const std::string_view start = in.plainText().substr(0, 2);
+  const std::string start = in.lookAhead(2, neverStop);
   return start == "\xFF\xFE" || start == "\xFE\xFF";
 }
 
@@ -271,7 +272,7 @@ bool convertRecords(InputStream& in, std::string_view name,
   const bool utf16 = listening && savedAsUtf16(in);
   if (utf16) warnings.tellFile("saved as UTF-16; save it as UTF-8 or ASCII");
   TimingRecord record;
-  const StopContext context{name, &in, &record};
+  const StopContext context{name, &record};
   if (!commandLine.quiet) {
     stopContext = &context;
     setFloatingPointStopHandler(noteStop);
@@ -349,52 +350,18 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
   return promptForInputFile(colours);
 }
 
-namespace {
-
-// A header line of more than 79 characters, as far as the block at hand
-// shows it: the rest of its line is passed over with the values' first
-// skip.
-void noteCutHeader(InputStream& in, const ProblemHandler& onProblem) {
-  constexpr size_t kHeaderLength = kHeaderCapacity - 1;
-  const std::string_view line = in.plainText();
-  if (line.size() <= kHeaderLength ||
-      line.substr(0, kHeaderLength + 1).find('\n') != std::string_view::npos) {
-    return;
-  }
-  const std::string_view rest =
-      line.substr(kHeaderLength, line.find('\n') - kHeaderLength);
-  RecordProblem problem;
-  problem.kind = ProblemKind::kRecordCheck;
-  problem.where = {in.location().line, 0};
-  problem.text = "the header is cut after 79 characters: \"" +
-                 std::string(line.substr(0, kHeaderLength)) + "\"";
-  if (rest.substr(1).find('=') != std::string_view::npos) {
-    problem.text += "; an \"=\" in the rest of its line counts as the record's "
-                    "first";
-  }
-  onProblem(problem);
-}
-
-}  // namespace
-
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   const ProblemHandler* onProblem, ValueTexts* texts) {
-  if (onProblem) {
-    in.markPlace();  // the header's line, for the checks below
-    noteCutHeader(in, *onProblem);
+                   RecordChecks* checks) {
+  if (checks == nullptr) {
+    readTimingRecord(in, record);
+  } else {
+    readTimingRecord(in, record, *checks);
   }
-  int problems = readTimingRecord(in, record, onProblem, texts);
   // The writer's halves stand between the stages, so that a failure in the
   // vertical stage comes after the horizontal lines are out.
   ModeRecord mode;
   computeHorizontalCounts(record, mode);
-  // A record read with problems is off for the reason told already.
-  if (onProblem && problems == 0) {
-    for (RecordProblem& problem : checkRecord(record, mode, texts)) {
-      problem.where = {in.markedLocation().line, 0};
-      (*onProblem)(problem);
-    }
-  }
+  if (checks != nullptr) checks->checkCounts(record, mode);
   writeHorizontalLines(mode, out);
   computeVerticalCounts(record, mode);
   writeVerticalLines(mode, out);
@@ -402,7 +369,10 @@ void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
 
 WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
                     const ProblemHandler* onProblem) {
-  ValueTexts texts;  // kept for the whole walk, so that no record allocates
+  std::optional<RecordChecks> checks;
+  if (onProblem != nullptr) checks.emplace(in, *onProblem);
+  RecordChecks* const watching = checks ? &*checks : nullptr;
+  walkChecks = watching;
   WalkEnd end;
   int c = look(in);
   for (;;) {
@@ -410,20 +380,22 @@ WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
       skipThrough(in, '\n');  // a line, or a 255-character piece of one
       c = look(in);
     }
-    if (!in.good()) return end;
-    convertRecord(in, record, out, onProblem, &texts);
+    if (!in.good()) break;
+    convertRecord(in, record, out, watching);
     ++end.records;
     // Once a write has failed nothing more can reach the output, so the rest
     // of the input is not worth reading.
-    if (out.firstError() != 0) return end;
+    if (out.firstError() != 0) break;
     c = look(in);
     if (c == 'n' || c == 'q') {
       end.stopCharacter = c;
-      if (onProblem) end.stopPlace = in.location();
-      return end;
+      if (watching) end.stopPlace = watching->here();
+      break;
     }
-    if (!in.good()) return end;
+    if (!in.good()) break;
   }
+  walkChecks = nullptr;
+  return end;
 }
 
 int runProgram(const CommandLine& commandLine) {

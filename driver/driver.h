@@ -5,13 +5,13 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/command_line.h"
-#include "platform/directory_search.h"
+#include "checks/record_checks.h"
+#include "checks/record_problem.h"
 #include "convert/input_stream.h"
 #include "convert/output_stream.h"
-#include "convert/reader.h"
-#include "convert/record_problem.h"
 #include "convert/records.h"
+#include "driver/command_line.h"
+#include "platform/directory_search.h"
 
 namespace vorelta {
 
@@ -62,15 +62,11 @@ WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
                     const ProblemHandler* onProblem = nullptr);
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts
-/// it and writes it to `out`, whatever the reading met. `onProblem`, when
-/// given, is told of each problem as it is met, the reader's as it reads and
-/// the check of the counts against the line period after the horizontal
-/// counts, all before the record is written.
-/// `texts`, when given, keeps the numbers as written for the checks of
-/// what their digits fix.
+/// it and writes it to `out`, whatever the reading met. `checks`, when
+/// given, watch the reading and check the counts against the line period
+/// after the horizontal counts, all before the record is written.
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   const ProblemHandler* onProblem = nullptr,
-                   ValueTexts* texts = nullptr);
+                   RecordChecks* checks = nullptr);
 
 }  // namespace vorelta
 

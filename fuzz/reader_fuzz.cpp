@@ -2,8 +2,8 @@
 // Any bytes as a timing file: every record is read and written, and the
 // record invariants hold. The mode arithmetic is left out, since a value it
 // cannot convert ends the process by design. Each record is read a second
-// time with its problems told and turned into warnings, which must change
-// nothing of the reading.
+// time, watched by the checks that turn its problems into warnings, which
+// must change nothing of the reading.
 
 #include <bit>
 #include <cstddef>
@@ -13,11 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "checks/record_checks.h"
 #include "checks/record_warning.h"
-#include "driver/warning.h"
 #include "convert/reader.h"
 #include "convert/records.h"
 #include "convert/writer.h"
+#include "driver/warning.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputStream in = InputStream::fromText(bytes);
   InputStream listened = InputStream::fromText(bytes);
   const ProblemHandler onProblem = checkWarning;
+  RecordChecks checks(listened, onProblem);
   TimingRecord listenedTiming;
   OutputStream out([](std::string_view) { return 0; },
                    OutputStream::Mode::kBuffered);
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     readTimingRecord(in, timing);
-    readTimingRecord(listened, listenedTiming, &onProblem);
+    readTimingRecord(listened, listenedTiming, checks);
     if (!sameReading(timing, listenedTiming) ||
         in.offset() != listened.offset() || in.good() != listened.good()) {
       std::abort();

@@ -5,12 +5,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -172,6 +174,12 @@ bool setUpChild(const RunOptions& options, int stdinFd, int stdoutFd,
           ::setuid(static_cast<uid_t>(options.userId)) == 0);
 }
 
+// Whether the pipe that `fd` writes to still holds bytes not yet read.
+bool stillHolds(int fd) {
+  int pending = 0;
+  return ::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0;
+}
+
 int openOrFail(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) fail("open");
@@ -256,10 +264,20 @@ RunResult runProgram(const std::string& cwd,
   const auto deadline = std::chrono::steady_clock::now() + timeLimit();
   bool late = false;
   while (out[0] >= 0 || err[0] >= 0) {
-    pollfd fds[3] = {
-        {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
-    const int ready = ::poll(fds, 3, millisecondsLeft(deadline));
+    // A piece waits until the program has read the one before; the wait is
+    // short, as no event tells of it.
+    const bool waiting =
+        options.inputPiece != 0 && toChild >= 0 && stillHolds(toChild);
+    pollfd fds[3] = {{out[0], POLLIN, 0},
+                     {err[0], POLLIN, 0},
+                     {waiting ? -1 : toChild, POLLOUT, 0}};
+    const timespec wait = {0, 50'000};
+    const int ready =
+        waiting && millisecondsLeft(deadline) > 0
+            ? ::ppoll(fds, 3, &wait, nullptr)
+            : ::poll(fds, 3, millisecondsLeft(deadline));
     if (ready < 0 && errno != EINTR) fail("poll");
+    if (ready == 0 && waiting) continue;
     if (ready == 0) {
       late = true;
       break;
@@ -269,8 +287,9 @@ RunResult runProgram(const std::string& cwd,
     if (fds[2].revents & (POLLERR | POLLHUP)) {
       closeIfOpen(toChild);  // the program no longer reads its input
     } else if (fds[2].revents & POLLOUT) {
-      ssize_t n = ::write(toChild, options.input.data() + written,
-                          options.input.size() - written);
+      size_t size = options.input.size() - written;
+      if (options.inputPiece != 0) size = std::min(size, options.inputPiece);
+      ssize_t n = ::write(toChild, options.input.data() + written, size);
       if (n > 0) written += static_cast<size_t>(n);
       if ((n < 0 && errno != EAGAIN && errno != EINTR) ||
           written == options.input.size()) {

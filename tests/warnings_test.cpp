@@ -4,6 +4,7 @@
 // the warnings silenced, and the exit status with and without --strict.
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,16 @@ Runs runAll(const std::string& input) {
           runProgram(dir.path(), {"--strict", "modes.txt"})};
 }
 
-TEST(WarningsTest, EachProblemOfARecord) {
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string warnings;  // the lines after the progress line
-  };
+struct Case {
+  const char* what;
+  std::string input;
+  std::string warnings;  // the lines after the progress line
+};
+
+// Each faulty record of a file modes.txt, and the warnings about it.
+std::vector<Case> faultyRecords() {
   const std::string w = "modes.txt:";
-  const Case cases[] = {
+  return {
       {"a value that is not a number",
        afterACleanOne(30, kRecordLines[8].substr(0, 21) + "~1.907"),
        w + "30:22: warning: \"H back porch (us)\" value is not a number "
@@ -150,7 +153,10 @@ TEST(WarningsTest, EachProblemOfARecord) {
            "is 479 to 528 (478.3 to 528.7) pixels; the line period is likely "
            "wrong\n"},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(WarningsTest, EachProblemOfARecord) {
+  for (const Case& c : faultyRecords()) {
     SCOPED_TRACE(c.what);
     Runs runs = runAll(c.input);
     EXPECT_EQ(runs.plain.err, runs.quiet.err + c.warnings);
@@ -161,6 +167,82 @@ TEST(WarningsTest, EachProblemOfARecord) {
     EXPECT_EQ(runs.plain.status, 0);
     EXPECT_EQ(runs.quiet.status, 0);
     EXPECT_EQ(runs.strict.status, 2);
+  }
+}
+
+// The warnings with the file name `name` in place of modes.txt, and every
+// line number `by` further on.
+std::string warningsAbout(const std::string& warnings, const std::string& name,
+                          long by = 0) {
+  const std::string prefix = "modes.txt:";
+  std::string result;
+  size_t at = 0;
+  for (size_t next; (next = warnings.find(prefix, at)) != std::string::npos;) {
+    result += warnings.substr(at, next - at) + name + ":";
+    next += prefix.size();
+    const size_t end = warnings.find(':', next);
+    result += std::to_string(std::stol(warnings.substr(next, end - next)) + by);
+    at = end;
+  }
+  return result + warnings.substr(at);
+}
+
+// Through a pipe, the reads of the program get what the writer's pieces
+// and pauses give them: the warnings and the status do not depend on it.
+TEST(WarningsTest, TheSameWhateverTheReadsOfAPipe) {
+  ScopedTempDir dir;
+  for (const Case& c : faultyRecords()) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.input = c.input;
+    const RunResult whole = runProgram(dir.path(), {"--strict", "-"}, options);
+    const RunResult quiet = runProgram(dir.path(), {"-q", "-"}, options);
+    EXPECT_EQ(whole.err, quiet.err + warningsAbout(c.warnings, "-"));
+    EXPECT_EQ(whole.status, 2);
+    for (size_t piece : {1, 5, 64}) {
+      SCOPED_TRACE(piece);
+      options.inputPiece = piece;
+      const RunResult pieces =
+          runProgram(dir.path(), {"--strict", "-"}, options);
+      EXPECT_EQ(pieces.err, whole.err);
+      EXPECT_EQ(pieces.out, whole.out);
+      EXPECT_EQ(pieces.status, 2);
+    }
+  }
+}
+
+// The byte offset of line `line`, column `column` (0: the line's start)
+// in `text`.
+size_t offsetOf(const std::string& text, long line, long column) {
+  size_t at = 0;
+  for (long l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+  return at + static_cast<size_t>(column > 0 ? column - 1 : 0);
+}
+
+// A file is read in blocks of 64 KiB: with a line in front of the record,
+// the block ends around the place each first warning is about.
+TEST(WarningsTest, TheSameAcrossTheBlocksOfAFile) {
+  constexpr size_t kBlock = 64 * 1024;
+  ScopedTempDir dir;
+  const std::string quiet = runAll(faultyRecords().front().input).quiet.err;
+  for (const Case& c : faultyRecords()) {
+    SCOPED_TRACE(c.what);
+    const size_t colon = c.warnings.find(':');
+    const long line = std::stol(c.warnings.substr(colon + 1));
+    const size_t after = c.warnings.find(':', colon + 1) + 1;
+    const long column = std::isdigit(static_cast<unsigned char>(c.warnings[after]))
+                            ? std::stol(c.warnings.substr(after))
+                            : 0;
+    const size_t place = offsetOf(c.input, line, column);
+    for (size_t before : {0, 1, 2, 4}) {
+      const size_t cut = place + 2 - std::min(before, place + 2);
+      SCOPED_TRACE(cut);
+      dir.write("modes.txt",
+                std::string(kBlock - cut - 1, '#') + "\n" + c.input);
+      const RunResult run = runProgram(dir.path(), {"--strict", "modes.txt"});
+      EXPECT_EQ(run.err, quiet + warningsAbout(c.warnings, "modes.txt", 1));
+      EXPECT_EQ(run.status, 2);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -130,6 +131,20 @@ std::string delivered(vorelta::InputStream& in) {
     text.push_back(static_cast<char>(c));
   }
   return text;
+}
+
+vorelta::InputStream::Source piecesOf(std::string bytes,
+                                      std::vector<size_t> sizes) {
+  size_t next = 0;
+  size_t turn = 0;
+  return [bytes = std::move(bytes), sizes = std::move(sizes), next,
+          turn](char* buffer, size_t capacity) mutable {
+    const size_t size =
+        std::min({sizes[turn++ % sizes.size()], capacity, bytes.size() - next});
+    std::copy_n(bytes.data() + next, size, buffer);
+    next += size;
+    return vorelta::ReadResult{size, 0};
+  };
 }
 
 vorelta::Sink RecordingSink::sink() {

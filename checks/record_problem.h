@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-#ifndef VORELTA_CONVERT_RECORD_PROBLEM_H_
-#define VORELTA_CONVERT_RECORD_PROBLEM_H_
+#ifndef VORELTA_CHECKS_RECORD_PROBLEM_H_
+#define VORELTA_CHECKS_RECORD_PROBLEM_H_
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "convert/input_stream.h"
-
 namespace vorelta {
+
+/// A place in a text file: lines and columns count from 1.
+struct TextLocation {
+  long line = 1;
+  long column = 1;
+};
 
 /// What can be wrong with a record while it converts all the same.
 enum class ProblemKind {
@@ -44,4 +48,4 @@ using ProblemHandler = std::function<void(const RecordProblem&)>;
 
 }  // namespace vorelta
 
-#endif  // VORELTA_CONVERT_RECORD_PROBLEM_H_
+#endif  // VORELTA_CHECKS_RECORD_PROBLEM_H_

@@ -87,9 +87,21 @@ struct Ratio {
   int exponent;
 };
 
+// 10^exponent within a rounding or two (exact from 10^0 to 10^22).
 double powerOfTen(int exponent) {
-  double power = 1;
-  for (int i = 0; i < std::abs(exponent); ++i) power *= 10;
+  static constexpr double kPowers[] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kTenths[] = {
+      1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+      1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+      1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+  const int magnitude = std::abs(exponent);
+  if (magnitude <= 22) {
+    return exponent < 0 ? kTenths[magnitude] : kPowers[magnitude];
+  }
+  double power = kPowers[22];
+  for (int i = 22; i < magnitude; ++i) power *= 10;
   return exponent < 0 ? 1 / power : power;
 }
 
@@ -99,6 +111,26 @@ double approximate(const Ratio& r) {
          static_cast<double>(r.numerator[1]) * powerOfTen(r.exponent) /
          (static_cast<double>(r.denominator[0]) *
           static_cast<double>(r.denominator[1]));
+}
+
+// The same for two ratios of one denominator and exponent, sharing the
+// scale.
+void approximateBoth(const Ratio& low, const Ratio& high, double& from,
+                     double& to) {
+  if (low.exponent != high.exponent ||
+      low.denominator[0] != high.denominator[0] ||
+      low.denominator[1] != high.denominator[1]) {
+    from = approximate(low);
+    to = approximate(high);
+    return;
+  }
+  const double scale = powerOfTen(low.exponent) /
+                       (static_cast<double>(low.denominator[0]) *
+                        static_cast<double>(low.denominator[1]));
+  from = static_cast<double>(low.numerator[0]) *
+         static_cast<double>(low.numerator[1]) * scale;
+  to = static_cast<double>(high.numerator[0]) *
+       static_cast<double>(high.numerator[1]) * scale;
 }
 
 // -1, 0 or 1 as the count n (not negative) is below, equal to or above r.
@@ -116,43 +148,39 @@ int compareExactly(int64_t n, const Ratio& r) {
   return compare(left, right);
 }
 
+// The bounds lie from 0 up to kLargestWeighedCount: a conversion to an
+// integer is their floor.
+int64_t floorOf(double value) { return static_cast<int64_t>(value); }
+
 bool nearAnInteger(double value) {
+  const double fraction = value - static_cast<double>(floorOf(value));
   const double margin = value * kDoubleMargin;
-  return value - std::floor(value) <= margin ||
-         std::ceil(value) - value <= margin;
+  return fraction <= margin || 1 - fraction <= margin;
 }
 
 // The least count not below r.
 int64_t lowestAtLeast(const Ratio& r, double approximation) {
-  if (!nearAnInteger(approximation)) {
-    return static_cast<int64_t>(std::ceil(approximation));
-  }
+  if (!nearAnInteger(approximation)) return floorOf(approximation) + 1;
   const auto nearest = static_cast<int64_t>(std::llround(approximation));
   return compareExactly(nearest, r) >= 0 ? nearest : nearest + 1;
 }
 
 // The greatest count not above r.
 int64_t highestAtMost(const Ratio& r, double approximation) {
-  if (!nearAnInteger(approximation)) {
-    return static_cast<int64_t>(std::floor(approximation));
-  }
+  if (!nearAnInteger(approximation)) return floorOf(approximation);
   const auto nearest = static_cast<int64_t>(std::llround(approximation));
   return compareExactly(nearest, r) <= 0 ? nearest : nearest - 1;
 }
 
 std::optional<CountRange> rangeBetween(const Ratio& low, const Ratio& high) {
   CountRange range;
-  range.from = approximate(low);
-  range.to = approximate(high);
-  if (!(range.to < kLargestWeighedCount)) return std::nullopt;
+  approximateBoth(low, high, range.from, range.to);
+  if (!(range.to < kLargestWeighedCount) || !(range.from >= 0)) {
+    return std::nullopt;
+  }
   range.lowest = lowestAtLeast(low, range.from);
   range.highest = highestAtMost(high, range.to);
   return range;
-}
-
-CountRange intersect(const CountRange& a, const CountRange& b) {
-  return {std::max(a.lowest, b.lowest), std::min(a.highest, b.highest),
-          std::max(a.from, b.from), std::min(a.to, b.to)};
 }
 
 bool isZero(const WrittenNumber& n) { return n.digits == 0; }
@@ -269,12 +297,14 @@ bool overlap(const CountRange& a, const CountRange& b) {
          a.lowest <= a.highest && b.lowest <= b.highest;
 }
 
+// `decimalsToSettle` is asked only for a count that is open.
+template <typename Decimals>
 void noteIfOpen(PrecisionFindings& findings, ModeValue value,
                 const CountRange& possible, int64_t converted,
-                int decimalsToSettle) {
+                Decimals decimalsToSettle) {
   if (possible.fixed() && possible.lowest == converted) return;
   findings.open[findings.openCount++] = {value, possible, converted,
-                                         decimalsToSettle};
+                                         decimalsToSettle()};
 }
 
 void weighExactRecord(const std::array<int64_t, 8>& counts,
@@ -288,7 +318,7 @@ void weighExactRecord(const std::array<int64_t, 8>& counts,
     const auto count = static_cast<double>(counts[i]);
     noteIfOpen(findings,
                i < 4 ? kHorizontalTimes[i] : kVerticalTimes[i - 4],
-               {counts[i], counts[i], count, count}, *made, 0);
+               {counts[i], counts[i], count, count}, *made, [] { return 0; });
   }
 }
 
@@ -405,26 +435,24 @@ std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
                                              const WrittenNumber& linePeriod,
                                              const ImpliedLine* implied) {
   if (!isTime(time) || !isPositive(linePeriod)) return std::nullopt;
+  // The line the horizontal counts make is exact, and lies within the
+  // written one where the caller gives it (their line totals agree), so the
+  // counts over it are those over both. Manuals often work the vertical
+  // times out from the rounded line period; where those fit no line over
+  // the exact one, the written one decides alone.
+  if (implied != nullptr && implied->pixels > 0 &&
+      isPositive(implied->clock)) {
+    const auto pixels = static_cast<uint64_t>(implied->pixels);
+    const int exponent = time.exponent + implied->clock.exponent;
+    std::optional<CountRange> overImplied = rangeBetween(
+        {{twiceBelow(time), implied->clock.digits}, {2, pixels}, exponent},
+        {{twiceAbove(time), implied->clock.digits}, {2, pixels}, exponent});
+    if (overImplied && !overImplied->empty()) return overImplied;
+  }
   const int exponent = time.exponent - linePeriod.exponent;
-  std::optional<CountRange> overWritten = rangeBetween(
+  return rangeBetween(
       {{twiceBelow(time), 1}, {twiceAboveLine(linePeriod), 1}, exponent},
       {{twiceAbove(time), 1}, {twiceBelowLine(linePeriod), 1}, exponent});
-  if (!overWritten || implied == nullptr || implied->pixels <= 0 ||
-      !isPositive(implied->clock)) {
-    return overWritten;
-  }
-  const auto pixels = static_cast<uint64_t>(implied->pixels);
-  const int impliedExponent = time.exponent + implied->clock.exponent;
-  std::optional<CountRange> overImplied = rangeBetween(
-      {{twiceBelow(time), implied->clock.digits}, {2, pixels}, impliedExponent},
-      {{twiceAbove(time), implied->clock.digits}, {2, pixels},
-       impliedExponent});
-  // Manuals often work the vertical times out from the rounded line
-  // period; where those fit no line over the exact one, the written one
-  // decides alone.
-  if (!overImplied) return overWritten;
-  CountRange both = intersect(*overWritten, *overImplied);
-  return both.empty() ? overWritten : both;
 }
 
 PrecisionFindings weighCounts(const WrittenTiming& written,
@@ -463,8 +491,10 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
   for (int i = 0; i < 4; ++i) {
     if (!horizontal[i]) continue;
     noteIfOpen(findings, kHorizontalTimes[i], *horizontal[i],
-               converted.horizontal[i],
-               horizontalDecimalsToSettle(*written[kHorizontalTimes[i]], *clock));
+               converted.horizontal[i], [&] {
+                 return horizontalDecimalsToSettle(
+                     *written[kHorizontalTimes[i]], *clock);
+               });
   }
   if (everyHorizontal && !findings.inLines) {
     std::optional<CountRange> lineRange = lineCountRange(*line, *clock);
@@ -488,9 +518,12 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
                          : verticalCountRange(*time, *line, impliedLine);
     if (!range || (written.interlaced && holdsHalfLine(*range))) continue;
     noteIfOpen(findings, kVerticalTimes[i], *range, *converted.vertical[i],
-               findings.inLines
-                   ? 0
-                   : verticalDecimalsToSettle(*time, *line, impliedLine));
+               [&] {
+                 return findings.inLines
+                            ? 0
+                            : verticalDecimalsToSettle(*time, *line,
+                                                       impliedLine);
+               });
   }
   return findings;
 }

@@ -110,10 +110,10 @@ struct ImpliedLine {
 };
 
 /// The line counts that a vertical time may stand for: the time (within
-/// half a unit of its last digit) over the written line period (within a
-/// whole one), and,
-/// when `implied` is given, also over the line period that the horizontal
-/// counts make at the clock.
+/// half a unit of its last digit) over the line period that the horizontal
+/// counts make at the clock (`implied`, when given; it must lie within the
+/// written one), or, where no count fits that or none is given, over the
+/// written line period (within a whole unit of its last digit).
 std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
                                              const WrittenNumber& linePeriod,
                                              const ImpliedLine* implied);

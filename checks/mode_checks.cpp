@@ -78,8 +78,11 @@ RecordProblem checkProblem(std::string text) {
   return problem;
 }
 
-std::optional<std::string> clockProblem(double clock, const std::string& shown) {
+// `shownAs` gives the clock's text, asked only for a problem.
+template <typename Text>
+std::optional<std::string> clockProblem(double clock, Text shownAs) {
   if (within(clock, kSlowestClockMHz, kFastestClockMHz)) return std::nullopt;
+  const std::string shown = shownAs();
   std::string text = "the pixel clock " + shown +
                      " MHz is no display's (1 MHz to 10 GHz)";
   if (within(clock / 1e3, kSlowestClockMHz, kFastestClockMHz)) {
@@ -142,11 +145,14 @@ std::optional<std::string> emptyCounts(const ModeRecord& mode,
 std::optional<std::string> plausibility(const TimingRecord& timing,
                                         const ModeRecord& mode,
                                         const ConvertedCounts& counts,
-                                        const ValueTexts* texts) {
+                                        const WrittenTiming& written) {
   const double clock = timing.pixelClockMHz;
-  const std::string shown =
-      texts && !texts->text[0].empty() ? texts->text[0] : plain(clock);
-  if (std::optional<std::string> problem = clockProblem(clock, shown)) {
+  const std::optional<WrittenNumber>& clockWritten =
+      written[ModeValue::kPixelClock];
+  if (std::optional<std::string> problem = clockProblem(
+          clock, [&] {
+            return clockWritten ? writtenText(*clockWritten) : plain(clock);
+          })) {
     return problem;
   }
   const int64_t pixels =
@@ -217,44 +223,30 @@ std::string describeStop(const TimingRecord& t) {
   return {};
 }
 
-WrittenTiming writtenTimingOf(const ValueTexts& texts) {
-  WrittenTiming written;
-  for (int i = 0; i < kModeValueCount; ++i) {
-    const std::string& text = texts.text[kEqualsSignOf[i] - 1];
-    if (!text.empty()) written.values[i] = writtenNumberOf(text);
-  }
-  return written;
-}
-
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
-                                     const ValueTexts* texts) {
+                                     const WrittenTiming& written) {
   std::vector<RecordProblem> problems;
   const ConvertedCounts counts = convertedCounts(timing, mode);
   // A record that cannot be a display mode is told so, and nothing more.
   if (std::optional<std::string> problem =
-          plausibility(timing, mode, counts, texts)) {
+          plausibility(timing, mode, counts, written)) {
     problems.push_back(checkProblem(*problem));
     return problems;
   }
-  std::optional<WrittenTiming> written;
-  if (texts) {
-    written = writtenTimingOf(*texts);
-    written->interlaced = timing.interlace != 0;
-  }
-  if (!written || !everyTextKept(*written)) {
+  if (!everyTextKept(written)) {
     if (std::optional<RecordProblem> total = checkLineTotal(timing, mode)) {
       problems.push_back(*total);
     }
     return problems;
   }
-  const PrecisionFindings findings = weighCounts(*written, counts);
+  const PrecisionFindings findings = weighCounts(written, counts);
   if (findings.lineTotal) {
     problems.push_back(
-        checkProblem(describeLineTotal(*findings.lineTotal, *written)));
+        checkProblem(describeLineTotal(*findings.lineTotal, written)));
   }
   if (findings.openCount > 0) {
-    problems.push_back(checkProblem(describeOpenCounts(findings, *written)));
+    problems.push_back(checkProblem(describeOpenCounts(findings, written)));
   }
   return problems;
 }

@@ -2,7 +2,6 @@
 #ifndef VORELTA_CHECKS_MODE_CHECKS_H_
 #define VORELTA_CHECKS_MODE_CHECKS_H_
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -12,29 +11,20 @@
 
 namespace vorelta {
 
-/// The text of the number read after each "=" of a record (index 0 for
-/// "=" no. 1), as written; empty where none was read or kept.
-struct ValueTexts {
-  std::array<std::string, 18> text;
-};
-
 /// The "=" (from 1) whose number each ModeValue is read from.
 inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
                                                          9,  12, 14, 15, 16};
-
-/// The written values of a record, from the texts of its numbers.
-WrittenTiming writtenTimingOf(const ValueTexts& texts);
 
 /// The checks of a record whose values all read, made once its horizontal
 /// counts are formed and before anything of it is written: what its digits
 /// fix (one problem that lists every count they leave open), whether its
 /// horizontal counts can add up to the line period, and whether it can be a
-/// display mode at all. `texts` are the numbers as written, or null where
-/// they are not known; then only the line total is checked, from the
-/// values. The problems come without a place; the checks never stop the run.
+/// display mode at all. `written` are the numbers as written; where one is
+/// not known, only the line total is checked, from the values. The problems
+/// come without a place; the checks never stop the run.
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
-                                     const ValueTexts* texts);
+                                     const WrittenTiming& written);
 
 /// What stops the conversion of `timing` with a floating-point failure:
 /// the first count, in the order the converter forms them, that cannot be

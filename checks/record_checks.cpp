@@ -36,6 +36,8 @@ void RecordChecks::startValues() {
 // unexamined, and the rest of its line is passed over by the first skip.
 void RecordChecks::noteCutHeader() {
   constexpr size_t kLength = kHeaderCapacity - 1;
+  const uint64_t now = in_.offset();
+  if (now > 0 && text_.bytesBetween(now - 1, now) == "\n") return;  // whole
   const std::string line = text_.after(RecordText::kRecordStart, kLength + 1);
   if (line.size() <= kLength || line.find('\n') != std::string::npos) return;
   RecordProblem problem = make(ProblemKind::kRecordCheck);
@@ -122,11 +124,18 @@ void RecordChecks::inputEnded(int) {
 void RecordChecks::checkCounts(const TimingRecord& timing,
                                const ModeRecord& mode) {
   if (told_ != 0) return;
-  for (int sign : kEqualsSignOf) {
-    texts_.text[sign - 1] =
-        text_.textBetween(valueStart_[sign - 1], valueEnd_[sign - 1]);
+  WrittenTiming written;
+  written.interlaced = timing.interlace != 0;
+  for (int i = 0; i < kModeValueCount; ++i) {
+    const int sign = kEqualsSignOf[i] - 1;
+    const std::string_view text =
+        text_.bytesBetween(valueStart_[sign], valueEnd_[sign]);
+    // A carriage return inside a number is dropped; rare, and not weighed.
+    if (text.find('\r') == std::string_view::npos) {
+      written.values[i] = writtenNumberOf(text);
+    }
   }
-  for (RecordProblem& problem : checkMode(timing, mode, &texts_)) {
+  for (RecordProblem& problem : checkMode(timing, mode, written)) {
     problem.where = {recordLine(), 0};
     tell(problem);
   }

@@ -91,7 +91,6 @@ class RecordChecks {
   // Where the number after each "=" begins and ends, as consumed offsets.
   std::array<uint64_t, 18> valueStart_{};
   std::array<uint64_t, 18> valueEnd_{};
-  ValueTexts texts_;  // kept, so that a record's checks allocate nothing
 };
 
 }  // namespace vorelta

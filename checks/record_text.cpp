@@ -102,15 +102,6 @@ std::string RecordText::after(Held which, size_t count) const {
       .substr(0, count);
 }
 
-std::string RecordText::textBetween(uint64_t from, uint64_t to) const {
-  if (from < start_ || to > end() || to < from) return {};
-  std::string text;
-  for (size_t i = indexOf(from); i < indexOf(to); ++i) {
-    if (!InputStream::isDropped(window_[i])) text.push_back(window_[i]);
-  }
-  return text;
-}
-
 std::string RecordText::deliveredBefore(uint64_t at, size_t count) const {
   std::string text;
   for (size_t i = indexOf(at); i > 0 && text.size() < count; --i) {

@@ -63,9 +63,13 @@ class RecordText final : public ConsumedText {
   std::string before(Held which, size_t count) const;
   std::string after(Held which, size_t count) const;
 
-  /// The characters that the text rules delivered from the consumed place
-  /// `from` up to `to`; nothing when `from` is no longer kept.
-  std::string textBetween(uint64_t from, uint64_t to) const;
+  /// The bytes consumed from the place `from` up to `to`, as they stood in
+  /// the file (carriage returns included), valid until more is consumed;
+  /// nothing when `from` is no longer kept.
+  std::string_view bytesBetween(uint64_t from, uint64_t to) const {
+    if (from < start_ || to > end() || to < from) return {};
+    return std::string_view(window_).substr(indexOf(from), to - from);
+  }
 
   /// Whether lines beginning with "[" are looked for in what is consumed.
   void lookForHeaders(bool on) { lookingForHeaders_ = on; }

@@ -165,14 +165,29 @@ class RecordDecoder {
     return true;
   }
 
+  // Each time as a manual prints it, the count times the line that the
+  // horizontal counts make (their total over the clock) at three decimals,
+  // where that gives the count back over the line period written; else
+  // the count times that line period.
   bool decodeVerticalTimes() {
     const float period = period_;
+    const double line = static_cast<double>(totalOf(mode_, kHorizontalRows)) *
+                        1000 / static_cast<double>(mode_.pixelClockKHz);
     for (const CountRow& row : kVerticalRows) {
       const int64_t count = mode_.*row.count;
-      if (!decodeTime(
-              row, static_cast<double>(count) * period,
-              [=](float time) { return verticalCount(time, period) == count; },
-              "at a line of " + periodText_ + " us")) {
+      const Acceptance accepts = [=](float time) {
+        return verticalCount(time, period) == count;
+      };
+      if (mode_.pixelClockKHz != 0) {
+        std::string text =
+            fixedText(static_cast<double>(count) * line, kFewestDecimals);
+        if (accepts(readBack(text))) {
+          timing_.values[row.field] = std::move(text);
+          continue;
+        }
+      }
+      if (!decodeTime(row, static_cast<double>(count) * period, accepts,
+                      "at a line of " + periodText_ + " us")) {
         return false;
       }
     }
@@ -211,10 +226,11 @@ class RecordDecoder {
         static_cast<double>(totalOf(mode_, kHorizontalRows.subspan(1))) /
         clock_);
     values[kVTotalField] = std::to_string(interlaced ? 2 * vTotal - 1 : vTotal);
+    // Over the line the horizontal counts make, as the vertical times.
     values[kVBlankingField] = informationText(
         (static_cast<double>(totalOf(mode_, kVerticalRows.subspan(1))) -
          halfLine) *
-        period_);
+        static_cast<double>(totalOf(mode_, kHorizontalRows)) / clock_);
     values[kHSyncPolarityField] = polarityText(mode_.hSyncPolarity);
     values[kVSyncPolarityField] = polarityText(mode_.vSyncPolarity);
     values[kInterlaceField] = interlaceTimingText(record_.interlaceText);

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "decode/decimal_search.h"
 
@@ -81,16 +80,23 @@ bool isFixedPointText(std::string_view text) {
   return end == text.size();
 }
 
-// Preconditions: isIntegerText(text). Beyond the 64-bit range the count is
-// held at its end, which is far beyond every count a record can decode to.
-int64_t countOf(std::string_view text) {
+// Preconditions: isIntegerText(text). Nothing beyond the 64-bit range,
+// which is far beyond every count a record can decode to.
+std::optional<int64_t> countOf(std::string_view text) {
   int64_t count = 0;
   auto result = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (result.ec == std::errc::result_out_of_range) {
-    count = text[0] == '-' ? std::numeric_limits<int64_t>::min()
-                           : std::numeric_limits<int64_t>::max();
-  }
+  if (result.ec == std::errc::result_out_of_range) return std::nullopt;
   return count;
+}
+
+// A value as the file has it, for a message: its first characters.
+std::string quoted(std::string_view value) {
+  constexpr size_t kQuoteLength = 24;
+  std::string text(1, '\'');
+  text.append(value.substr(0, kQuoteLength));
+  if (value.size() > kQuoteLength) text.append("...");
+  text.push_back('\'');
+  return text;
 }
 
 std::optional<PolarityCode> polarityOf(std::string_view text) {
@@ -140,7 +146,7 @@ class RecordBuilder {
     std::string_view value = trimmed(line.substr(equals + 1), valueColumn);
     std::optional<MonitorKey> key = keyNamed(name);
     if (!key) {
-      fail(lineNumber, keyColumn, "unknown key '" + std::string(name) + "'");
+      fail(lineNumber, keyColumn, "unknown key " + quoted(name));
     } else if (record_.keyLines[*key] != 0) {
       fail(lineNumber, keyColumn, std::string(name) + " given twice");
     } else {
@@ -176,7 +182,12 @@ class RecordBuilder {
           fail(line, column, name + " is not a whole number");
           return;
         }
-        record_.mode.*row.count = countOf(value);
+        if (std::optional<int64_t> count = countOf(value)) {
+          record_.mode.*row.count = *count;
+        } else {
+          fail(line, column,
+               name + " " + quoted(value) + " lies beyond every count");
+        }
         return;
       case ValueKind::kPolarity:
         if (std::optional<PolarityCode> code = polarityOf(value)) {

@@ -194,6 +194,7 @@ RecordProblem RecordChecks::make(ProblemKind kind) const {
   problem.kind = kind;
   problem.equalsSign = sign_;
   problem.field = timingValue(sign_).name;
+  problem.firstRecord = records_ == 1;
   return problem;
 }
 

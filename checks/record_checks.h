@@ -28,6 +28,7 @@ class RecordChecks {
   void startRecord() {
     text_.hold(RecordText::kRecordStart, in_.offset());
     told_ = 0;
+    ++records_;
     passedOver_ = 0;
     stopped_ = false;
   }
@@ -87,6 +88,7 @@ class RecordChecks {
   int sign_ = 1;
   int told_ = 0;
   int passedOver_ = 0;  // headers taken for values in this record
+  long records_ = 0;    // records begun
   bool stopped_ = false;
   // Where the number after each "=" begins and ends, as consumed offsets.
   std::array<uint64_t, 18> valueStart_{};

@@ -41,6 +41,7 @@ struct RecordProblem {
   float value = 0;       // the value the field kept or got
   int64_t counted = 0;   // kLineTotal: H_DISP + H_FPORCH + H_SYNC + H_BPORCH
   int64_t expected = 0;  // kLineTotal: the line period times the pixel clock
+  bool firstRecord = false;  // no record before: a value kept is the first 0
 };
 
 /// Told of each problem as it is met.

@@ -101,7 +101,8 @@ std::vector<Case> faultyRecords() {
       {"a header taken for values",
        record("[A]", 19, "Interlace            0") + record("[B]"),
        w + "20: warning: \"[B]\" is read as values of the record before it: "
-           "an \"=\" is missing there, and this record is not converted\n"},
+           "an \"=\" is probably missing above this line, and this record is "
+           "not converted\n"},
       // The polarity is read from the next line; the interlace value from
       // the next record, whose header the skip passes over.
       {"a missing \"=\" near the end, two warnings in the order of the text",
@@ -111,8 +112,23 @@ std::vector<Case> faultyRecords() {
            "V_SYNC_POL is \"?\"\n" +
            w +
            "20: warning: \"[B]\" is read as values of the record before "
-           "it: an \"=\" is missing there, and this record is not "
-           "converted\n"},
+           "it: an \"=\" is probably missing above this line, and this "
+           "record is not converted\n"},
+      {"the first record keeps nothing from before: its values stay 0",
+       record("[A]", 10, "H back porch (us)  = ~1.907"),
+       w + "10:22: warning: \"H back porch (us)\" value is not a number "
+           "(\"~1.907\"); H_BPORCH (after \"=\" no. 9) stays 0, and so does "
+           "every value after it\n"},
+      {"a no-break space from a PDF is named",
+       afterACleanOne(25, "Line period (us)   = \xC2\xA0" "31.778"),
+       w + "25:22: warning: \"Line period (us)\" value is not a number "
+           "(\"\xC2\xA0" "31.778\" (with U+00A0, a no-break space)); the line "
+           "period (after \"=\" no. 4) keeps the previous record's value, "
+           "31.778, and so does every value after it\n"},
+      {"a comma after an exponent is no decimal comma",
+       afterACleanOne(39, "Interlace          = 1e1,5"),
+       w + "39:22: warning: \"Interlace\" value \"1e1,5\" has a comma after "
+           "its exponent and reads as 10\n"},
       {"a polarity that is not a sign",
        afterACleanOne(31, "H polarity         = negative"),
        w + "31:22: warning: \"H polarity\" value \"negative\" is not \"+\" or "

@@ -105,12 +105,17 @@ double powerOfTen(int exponent) {
   return exponent < 0 ? 1 / power : power;
 }
 
+// A factor as a double; below 2^62, it converts as a signed integer, in
+// one instruction.
+double real(uint64_t factor) {
+  return static_cast<double>(static_cast<int64_t>(factor));
+}
+
 // The ratio within a few roundings.
 double approximate(const Ratio& r) {
-  return static_cast<double>(r.numerator[0]) *
-         static_cast<double>(r.numerator[1]) * powerOfTen(r.exponent) /
-         (static_cast<double>(r.denominator[0]) *
-          static_cast<double>(r.denominator[1]));
+  return real(r.numerator[0]) * real(r.numerator[1]) *
+         powerOfTen(r.exponent) /
+         (real(r.denominator[0]) * real(r.denominator[1]));
 }
 
 // The same for two ratios of one denominator and exponent, sharing the
@@ -125,12 +130,9 @@ void approximateBoth(const Ratio& low, const Ratio& high, double& from,
     return;
   }
   const double scale = powerOfTen(low.exponent) /
-                       (static_cast<double>(low.denominator[0]) *
-                        static_cast<double>(low.denominator[1]));
-  from = static_cast<double>(low.numerator[0]) *
-         static_cast<double>(low.numerator[1]) * scale;
-  to = static_cast<double>(high.numerator[0]) *
-       static_cast<double>(high.numerator[1]) * scale;
+                       (real(low.denominator[0]) * real(low.denominator[1]));
+  from = real(low.numerator[0]) * real(low.numerator[1]) * scale;
+  to = real(high.numerator[0]) * real(high.numerator[1]) * scale;
 }
 
 // -1, 0 or 1 as the count n (not negative) is below, equal to or above r.
@@ -337,23 +339,23 @@ std::optional<CountRange> wholeLines(const WrittenNumber& time) {
 }  // namespace
 
 std::optional<WrittenNumber> writtenNumberOf(std::string_view text) {
-  WrittenNumber number;
-  size_t at = 0;
-  auto isDigit = [&](size_t i) {
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  auto digitAt = [&](const char* at) {
+    return at != end ? static_cast<unsigned>(*at - '0') : 10u;
   };
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    number.negative = text[at] == '-';
-    ++at;
+  WrittenNumber number;
+  if (next != end && (*next == '+' || *next == '-')) {
+    number.negative = *next == '-';
+    ++next;
   }
   int significant = 0;
   int fractionDigits = 0;
-  bool anyDigit = false;
+  const char* const digitsStart = next;
+  // The digits from `next` on into number.digits, leading zeros skipped.
   auto takeDigits = [&](bool fraction) {
-    for (; isDigit(at); ++at) {
-      anyDigit = true;
-      if (fraction) ++fractionDigits;
-      const auto digit = static_cast<uint64_t>(text[at] - '0');
+    for (unsigned digit; (digit = digitAt(next)) < 10; ++next) {
+      fractionDigits += fraction;
       if (number.digits == 0 && digit == 0) continue;
       if (++significant > kMostWeighedDigits) return false;
       number.digits = number.digits * 10 + digit;
@@ -361,22 +363,25 @@ std::optional<WrittenNumber> writtenNumberOf(std::string_view text) {
     return true;
   };
   if (!takeDigits(false)) return std::nullopt;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
+  bool anyDigit = next != digitsStart;
+  if (next != end && *next == '.') {
+    ++next;
+    const char* const fractionStart = next;
     if (!takeDigits(true)) return std::nullopt;
+    anyDigit = anyDigit || next != fractionStart;
   }
   if (!anyDigit) return std::nullopt;
   int exponent = 0;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
+  if (next != end && (*next == 'e' || *next == 'E')) {
+    ++next;
     bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-      negative = text[at] == '-';
-      ++at;
+    if (next != end && (*next == '+' || *next == '-')) {
+      negative = *next == '-';
+      ++next;
     }
-    if (!isDigit(at)) return std::nullopt;
-    for (; isDigit(at); ++at) {
-      exponent = exponent * 10 + (text[at] - '0');
+    if (digitAt(next) >= 10) return std::nullopt;
+    for (unsigned digit; (digit = digitAt(next)) < 10; ++next) {
+      exponent = exponent * 10 + static_cast<int>(digit);
       if (exponent > 2 * kLargestWeighedExponent) return std::nullopt;
     }
     if (negative) exponent = -exponent;

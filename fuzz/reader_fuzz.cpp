@@ -3,17 +3,21 @@
 // record invariants hold. The mode arithmetic is left out, since a value it
 // cannot convert ends the process by design. Each record is read a second
 // time, watched by the checks that turn its problems into warnings, which
-// must change nothing of the reading.
+// must change nothing of the reading; where its horizontal counts form, the
+// checks of the converted record (what its digits fix, its line total, its
+// plausibility) run on them too.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "checks/record_checks.h"
+#include "convert/arithmetic.h"
 #include "checks/record_warning.h"
 #include "convert/reader.h"
 #include "convert/records.h"
@@ -48,6 +52,28 @@ void checkWarning(const vorelta::RecordProblem& problem) {
       vorelta::formatWarning("f", problem.where.line, problem.where.column,
                              vorelta::describeProblem(problem));
   if (text.empty() || text.back() != '\n') std::abort();
+}
+
+// The horizontal counts and the clock in kHz, where none would stop the run.
+bool formsHorizontalCounts(const vorelta::TimingRecord& t,
+                           vorelta::ModeRecord& mode) {
+  using vorelta::horizontalCountIfComplete;
+  const float clock = t.pixelClockMHz;
+  std::optional<int64_t> counts[] = {
+      horizontalCountIfComplete(t.hDisplayUs, clock),
+      horizontalCountIfComplete(t.hFrontPorchUs, clock),
+      horizontalCountIfComplete(t.hSyncUs, clock),
+      horizontalCountIfComplete(t.hBackPorchUs, clock),
+      horizontalCountIfComplete(clock, 1000)};
+  for (const std::optional<int64_t>& count : counts) {
+    if (!count) return false;
+  }
+  mode.hDisp = *counts[0];
+  mode.hFrontPorch = *counts[1];
+  mode.hSync = *counts[2];
+  mode.hBackPorch = *counts[3];
+  mode.pixelClockKHz = *counts[4];
+  return true;
 }
 
 }  // namespace
@@ -86,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mode.hSyncPolarity = timing.hSyncPolarity;
     mode.vSyncPolarity = timing.vSyncPolarity;
     mode.interlace = timing.interlace;
+    if (formsHorizontalCounts(timing, mode)) {
+      checks.checkCounts(listenedTiming, mode);
+    }
     writeModeRecord(mode, out);
   }
   return 0;

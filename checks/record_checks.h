@@ -2,8 +2,6 @@
 #ifndef VORELTA_CHECKS_RECORD_CHECKS_H_
 #define VORELTA_CHECKS_RECORD_CHECKS_H_
 
-#include <cerrno>
-
 #include "checks/record_problem.h"
 #include "checks/record_text.h"
 #include "convert/input_stream.h"
@@ -34,10 +32,9 @@ class RecordChecks {
   }
   void numberStart(int) { text_.hold(RecordText::kValueStart, in_.offset()); }
   // The tests never look at the value, so that the reading goes on while it
-  // is still being formed. Only a limited value, or one become zero, sets
-  // errno to ERANGE.
-  void number(int, const float& field, bool settled) {
-    if (!settled || *errno_ == ERANGE) checkNumber(field);
+  // is still being formed.
+  void number(int, const float& field, NumberRead read) {
+    if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
   }
   void polarity(int, char c, PolarityCode code) {
     if (!in_.good() || (c != '+' && c != '-')) checkPolarity(code);
@@ -55,7 +52,7 @@ class RecordChecks {
 
  private:
   void afterSkip(SkipEnd end);
-  void checkNumber(float field);
+  void checkNumber(float field, NumberRead read);
   void checkPolarity(PolarityCode code);
   void noEqualsSign();
   void tellHeaders();
@@ -69,7 +66,6 @@ class RecordChecks {
   InputStream& in_;
   const ProblemHandler& handler_;
   RecordText text_;
-  int* errno_;  // errno, looked up once
   int sign_ = 1;
   int told_ = 0;
   bool stopped_ = false;

@@ -257,10 +257,10 @@ TEST(ReaderTest, NumbersAcrossBlocksAndCarriageReturns) {
   EXPECT_EQ(closeFile(opened.fd), 0);
 }
 
-// A carriage return inside a number sends it down the general road; the
-// short road for numbers in memory must give the same bits, errno and rest,
-// around its bound of 19 significant digits above all.
-TEST(ReaderTest, NumbersInMemoryReadAsOnTheGeneralRoad) {
+// A carriage return inside a number sends it to the general scanner; the
+// scanner of common numbers in memory must give the same bits, errno and
+// rest, around its bound of 19 significant digits above all.
+TEST(ReaderTest, NumbersInMemoryReadAsByTheGeneralScanner) {
   std::mt19937_64 random(20261222);
   const char* const signs[] = {"", "-", "+"};
   const char* const ends[] = {" ", "x", ",5", "e", ".", "\n"};

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "number/extended_real.h"
+#include "number/ieee.h"
 #include "number/normal_real.h"
 #include "number/uint128.h"
 
@@ -71,7 +72,8 @@ constexpr double kHalfUnits[] = {
 };
 constexpr int kHalfUnitCount = 21;
 
-// The general road: every step an operation of ExtendedReal.
+// The extended steps, which define the text: every step an operation of
+// ExtendedReal.
 
 // Scales `m` into [1, 10) by a power of ten estimated from the binary
 // exponent; `k` becomes the decimal exponent of the leading digit.
@@ -116,7 +118,7 @@ class ExtendedDigits {
   ExtendedReal m_;
 };
 
-// The short road: the same steps on positive normal values, where the power
+// The normal steps: the same steps on positive normal values, where the power
 // of ten is exact (|k| <= 27) and m ends in [1, 16), so that nothing leaves
 // the normal range and a digit is an integer step.
 
@@ -131,9 +133,10 @@ constexpr bool isBelow(NormalReal a, NormalReal b) {
 constexpr NormalReal normalOfDouble(double value) {
   // Preconditions: value is positive and normal.
   const auto bits = std::bit_cast<uint64_t>(value);
-  const auto biased = static_cast<int32_t>(bits >> 52);
-  return normalized((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52),
-                    biased - 1023 - 52);
+  const auto biased = static_cast<int32_t>(bits >> ieee::kDoubleFractionBits);
+  return normalized((bits & ieee::kDoubleFractionMask) | ieee::kDoubleHiddenBit,
+                    biased - ieee::kDoubleExponentBias -
+                        ieee::kDoubleFractionBits);
 }
 
 constexpr auto kNormalHalfUnits = [] {
@@ -145,7 +148,7 @@ constexpr auto kNormalHalfUnits = [] {
 }();
 
 // scaleToLeadingDigit and roundToSixDecimals in NormalReal; false where the
-// short road does not hold.
+// normal steps do not hold.
 bool scaleAndRoundInNormalSteps(NormalReal& m, int& k) {
   k = (m.exponent + 63) * 2466 / 8192;
   if (k > kLargestExactPowerOfTen || k < -kLargestExactPowerOfTen) return false;
@@ -231,14 +234,16 @@ std::string_view fixedDigits(Digits digits, int k, bool negative,
   return std::string_view(buffer.data(), size);
 }
 
-enum class Road { kShortest, kExtendedSteps };
+// The tiers of the text: the normal steps where they hold, else the
+// extended steps; or the extended steps alone.
+enum class Tiers { kNormalStepsFirst, kExtendedStepsOnly };
 
-std::string_view fixedRealText(float value, Road road,
+std::string_view fixedRealText(float value, Tiers tiers,
                                FixedRealBuffer& buffer) {
   if (value == 0) return "0";
   const ExtendedReal magnitude = ExtendedReal::fromFloat(std::fabs(value));
   int k = 0;
-  if (road == Road::kShortest) {
+  if (tiers == Tiers::kNormalStepsFirst) {
     NormalReal m = magnitude.normal();
     if (scaleAndRoundInNormalSteps(m, k)) {
       return fixedDigits(IntegerDigits(m), k, value < 0, buffer);
@@ -254,12 +259,12 @@ std::string_view fixedRealText(float value, Road road,
 
 std::string formatFixedReal(float value) {
   FixedRealBuffer buffer;
-  return std::string(fixedRealText(value, Road::kShortest, buffer));
+  return std::string(fixedRealText(value, Tiers::kNormalStepsFirst, buffer));
 }
 
 std::string formatFixedRealInExtendedSteps(float value) {
   FixedRealBuffer buffer;
-  return std::string(fixedRealText(value, Road::kExtendedSteps, buffer));
+  return std::string(fixedRealText(value, Tiers::kExtendedStepsOnly, buffer));
 }
 
 void writeHorizontalLines(const ModeRecord& mode, OutputStream& out) {
@@ -285,7 +290,7 @@ void writeVerticalLines(const ModeRecord& mode, OutputStream& out) {
   endLine(out, LineEnd::kFlushing);
   out.write("INTERLACE_ENABLE = ");
   FixedRealBuffer buffer;
-  out.write(fixedRealText(mode.interlace, Road::kShortest, buffer));
+  out.write(fixedRealText(mode.interlace, Tiers::kNormalStepsFirst, buffer));
   endLine(out, LineEnd::kPlain);
   endLine(out, LineEnd::kPlain);  // the empty line that ends the record
 }

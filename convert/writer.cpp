@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/monitor_format.h"
 #include "number/extended_real.h"
 #include "number/ieee.h"
 #include "number/normal_real.h"
@@ -25,14 +26,11 @@ void endLine(OutputStream& out, LineEnd kind) {
   if (kind == LineEnd::kFlushing) out.flush();
 }
 
-// Every count label has the same width, "PIXEL_CLK  = " and the rest.
-constexpr size_t kCountLabelSize = 13;
 // The label, an int64_t's up to 20 characters and CR LF.
 constexpr size_t kLongestCountLine = kCountLabelSize + 20 + 2;
 
-size_t composeCountLine(char* at, const char (&label)[kCountLabelSize + 1],
-                        int64_t count) {
-  std::memcpy(at, label, kCountLabelSize);
+size_t composeCountLine(char* at, const MonitorKeyRow& key, int64_t count) {
+  std::memcpy(at, key.label.data(), kCountLabelSize);
   char* end =
       std::to_chars(at + kCountLabelSize, at + kLongestCountLine, count).ptr;
   end[0] = '\r';
@@ -42,13 +40,15 @@ size_t composeCountLine(char* at, const char (&label)[kCountLabelSize + 1],
 
 // Held text gets the whole line in one step, in place; written through, the
 // label, the count and the line end go out as pieces of their own.
-void writeCountLine(OutputStream& out, const char (&label)[kCountLabelSize + 1],
-                    int64_t count, LineEnd kind) {
+void writeCountLine(OutputStream& out, const ModeRecord& mode, MonitorKey key,
+                    LineEnd kind) {
+  const MonitorKeyRow& row = kMonitorKeys[key];
+  const int64_t count = mode.*row.count;
   if (char* room = out.roomFor(kLongestCountLine)) {
-    out.keep(composeCountLine(room, label, count));
+    out.keep(composeCountLine(room, row, count));
   } else {
     char line[kLongestCountLine];
-    const size_t size = composeCountLine(line, label, count);
+    const size_t size = composeCountLine(line, row, count);
     const std::string_view text(line, size);
     out.write(text.substr(0, kCountLabelSize));
     out.write(text.substr(kCountLabelSize, size - kCountLabelSize - 2));
@@ -57,11 +57,12 @@ void writeCountLine(OutputStream& out, const char (&label)[kCountLabelSize + 1],
   if (kind == LineEnd::kFlushing) out.flush();
 }
 
-// "0", "1" or "?": the codes are compared exactly.
-std::string_view polarityText(PolarityCode code) {
-  if (code == 0.0f) return "0";
-  if (code == 1.0f) return "1";
-  return "?";
+// The polarity line without its line end: "0", "1" or "?".
+void writePolarityLine(OutputStream& out, const ModeRecord& mode,
+                       MonitorKey key) {
+  const MonitorKeyRow& row = kMonitorKeys[key];
+  out.write(row.label);
+  out.write({&polarityRowOf(mode.*row.polarity).monitorText, 1});
 }
 
 // The double nearest to 5 * 10^-(a+1), half a unit of the sixth decimal,
@@ -270,25 +271,23 @@ std::string formatFixedRealInExtendedSteps(float value) {
 void writeHorizontalLines(const ModeRecord& mode, OutputStream& out) {
   out.write(mode.header.data());
   endLine(out, LineEnd::kFlushing);
-  writeCountLine(out, "PIXEL_CLK  = ", mode.pixelClockKHz, LineEnd::kPlain);
-  writeCountLine(out, "H_DISP     = ", mode.hDisp, LineEnd::kFlushing);
-  writeCountLine(out, "H_FPORCH   = ", mode.hFrontPorch, LineEnd::kFlushing);
-  writeCountLine(out, "H_SYNC     = ", mode.hSync, LineEnd::kFlushing);
-  writeCountLine(out, "H_BPORCH   = ", mode.hBackPorch, LineEnd::kFlushing);
-  out.write("H_SYNC_POL = ");
-  out.write(polarityText(mode.hSyncPolarity));
+  writeCountLine(out, mode, kPixelClockKey, LineEnd::kPlain);
+  for (MonitorKey key : {kHDispKey, kHFrontPorchKey, kHSyncKey,
+                         kHBackPorchKey}) {
+    writeCountLine(out, mode, key, LineEnd::kFlushing);
+  }
+  writePolarityLine(out, mode, kHSyncPolarityKey);
 }
 
 void writeVerticalLines(const ModeRecord& mode, OutputStream& out) {
   endLine(out, LineEnd::kFlushing);  // of the H_SYNC_POL line
-  writeCountLine(out, "V_DISP     = ", mode.vDisp, LineEnd::kFlushing);
-  writeCountLine(out, "V_FPORCH   = ", mode.vFrontPorch, LineEnd::kFlushing);
-  writeCountLine(out, "V_SYNC     = ", mode.vSync, LineEnd::kFlushing);
-  writeCountLine(out, "V_BPORCH   = ", mode.vBackPorch, LineEnd::kFlushing);
-  out.write("V_SYNC_POL = ");
-  out.write(polarityText(mode.vSyncPolarity));
+  for (MonitorKey key : {kVDispKey, kVFrontPorchKey, kVSyncKey,
+                         kVBackPorchKey}) {
+    writeCountLine(out, mode, key, LineEnd::kFlushing);
+  }
+  writePolarityLine(out, mode, kVSyncPolarityKey);
   endLine(out, LineEnd::kFlushing);
-  out.write("INTERLACE_ENABLE = ");
+  out.write(kMonitorKeys[kInterlaceKey].label);
   FixedRealBuffer buffer;
   out.write(fixedRealText(mode.interlace, Tiers::kNormalStepsFirst, buffer));
   endLine(out, LineEnd::kPlain);

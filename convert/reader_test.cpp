@@ -127,7 +127,9 @@ TEST(ReaderTest, NumbersWithThousandsOfDigitsAreLimited) {
       {"-" + nines + ".5", -FLT_MAX},
       {"0." + zeros + "1", 0.0f},
       {zeros + "12.5", 12.5f},  // leading zeros keep the integer at zero
-      {"12.5" + zeros, 12.5f},  // the integer overflows: limited, no stop
+      // The digits' integer exceeds the extended range before the exponent
+      // could bring it back: the value is limited as too large, no stop.
+      {"12.5" + zeros, FLT_MAX},
       {"0." + zeros + "1e6001", 1.0f},
   };
   for (const Case& c : cases) {
@@ -135,13 +137,7 @@ TEST(ReaderTest, NumbersWithThousandsOfDigitsAreLimited) {
     InputStream in = InputStream::fromText(c.text);
     float field = kOld;
     readReal(in, field);
-    if (c.text.rfind("12.5", 0) == 0) {
-      // The digits' integer exceeds the extended range before the exponent
-      // could bring it back: the value is limited as too large.
-      EXPECT_EQ(bitsOf(field), bitsOf(FLT_MAX)) << hex(field);
-    } else {
-      EXPECT_EQ(bitsOf(field), bitsOf(c.value)) << hex(field);
-    }
+    EXPECT_EQ(bitsOf(field), bitsOf(c.value)) << hex(field);
     EXPECT_TRUE(in.good());
   }
 }

@@ -2,8 +2,6 @@
 #include "checks/record_checks.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -23,10 +21,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 RecordChecks::RecordChecks(InputStream& in, const ProblemHandler& handler)
-    : in_(in), handler_(handler), text_(in), errno_(&errno) {}
+    : in_(in), handler_(handler), text_(in) {}
 
 void RecordChecks::startValues() {
-  errno = 0;
   in_.handOver();  // the header line is no header passed over
   noteCutHeader();
   text_.lookForHeaders(true);
@@ -73,7 +70,7 @@ void RecordChecks::noEqualsSign() {
   tell(problem);
 }
 
-void RecordChecks::checkNumber(float field) {
+void RecordChecks::checkNumber(float field, NumberRead read) {
   if (!in_.good()) {
     if (in_.endOfInput()) {
       inputEnded(sign_);
@@ -83,9 +80,9 @@ void RecordChecks::checkNumber(float field) {
     }
     return;
   }
-  if ((field == 0 || std::fabs(field) == FLT_MAX) && errno == ERANGE) {
-    errno = 0;
-    report(field == 0 ? ProblemKind::kBecameZero : ProblemKind::kLimited,
+  if (read.range != Range::kWithin) {
+    report(read.range == Range::kBecameZero ? ProblemKind::kBecameZero
+                                            : ProblemKind::kLimited,
            field);
   }
   if (in_.peek() == ',') {

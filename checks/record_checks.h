@@ -3,7 +3,6 @@
 #define VORELTA_CHECKS_RECORD_CHECKS_H_
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 
 #include "checks/mode_checks.h"
@@ -42,11 +41,10 @@ class RecordChecks {
     valueStart_[number - 1] = in_.offset();
   }
   // The tests never look at the value, so that the reading goes on while it
-  // is still being formed. Only a limited value, or one become zero, sets
-  // errno to ERANGE.
-  void number(int number, const float& field, bool settled) {
+  // is still being formed.
+  void number(int number, const float& field, NumberRead read) {
     valueEnd_[number - 1] = in_.offset();
-    if (!settled || *errno_ == ERANGE) checkNumber(field);
+    if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
   }
   void polarity(int, char c, PolarityCode code) {
     if (!in_.good() || (c != '+' && c != '-')) checkPolarity(code);
@@ -70,7 +68,7 @@ class RecordChecks {
 
  private:
   void afterSkip(SkipEnd end);
-  void checkNumber(float field);
+  void checkNumber(float field, NumberRead read);
   void checkPolarity(PolarityCode code);
   void noEqualsSign();
   void tellHeaders();
@@ -84,7 +82,6 @@ class RecordChecks {
   InputStream& in_;
   const ProblemHandler& handler_;
   RecordText text_;
-  int* errno_;  // errno, looked up once
   int sign_ = 1;
   int told_ = 0;
   int passedOver_ = 0;  // headers taken for values in this record

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,50 +23,40 @@ constexpr int64_t kCountLimit = 100'000'000'000'000'000;
 bool isWhiteSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-// The integer of all digits of a number, formed as value = value * 10 +
-// digit, the product and the sum each rounded to the 64-bit significand.
-class DigitAccumulator {
- public:
-  void add(int digit) {
-    // While the integer fits in 64 bits every step is exact in the 64-bit
-    // significand, so plain integer arithmetic gives the same value.
-    if (!extended_) {
-      if (small_ < kLargestTenth ||
-          (small_ == kLargestTenth && digit <= kLargestLastDigit)) {
-        small_ = small_ * 10 + digit;
-        return;
-      }
-      value_ = ExtendedReal::fromUint64(small_);
-      extended_ = true;
-    }
-    value_ = value_ * ExtendedReal::fromUint64(10);
-    value_ = value_ + ExtendedReal::fromUint64(digit);
+// small * 10 + digit fits 64 bits up to UINT64_MAX, 1844...1615.
+constexpr uint64_t kLargestTenth = UINT64_MAX / 10;
+constexpr int kLargestLastDigit = UINT64_MAX % 10;
+
+// addDigit once the integer has outgrown 64 bits, or is about to.
+[[gnu::noinline]] void addWideDigit(ScannedDecimal& number, int digit) {
+  if (!number.wide) {
+    number.wideDigits = ExtendedReal::fromUint64(number.digits);
+    number.wide = true;
   }
+  number.wideDigits = number.wideDigits * ExtendedReal::fromUint64(10);
+  number.wideDigits = number.wideDigits +
+                      ExtendedReal::fromUint64(static_cast<uint64_t>(digit));
+}
 
-  ExtendedReal value() const {
-    return extended_ ? value_ : ExtendedReal::fromUint64(small_);
+// Adds a digit to the integer of all digits of a number, formed as
+// value = value * 10 + digit, the product and the sum each rounded to the
+// 64-bit significand. While the integer fits in 64 bits every step is exact
+// in the 64-bit significand, so plain integer arithmetic gives the same.
+inline void addDigit(ScannedDecimal& number, int digit) {
+  if (!number.wide &&
+      (number.digits < kLargestTenth ||
+       (number.digits == kLargestTenth && digit <= kLargestLastDigit))) {
+    number.digits = number.digits * 10 + static_cast<uint64_t>(digit);
+    return;
   }
-
-  // The integer, while it fits 64 bits; null after that.
-  const uint64_t* exactInteger() const { return extended_ ? nullptr : &small_; }
-
- private:
-  // small_ * 10 + digit fits 64 bits up to UINT64_MAX, 1844...1615.
-  static constexpr uint64_t kLargestTenth = UINT64_MAX / 10;
-  static constexpr int kLargestLastDigit = UINT64_MAX % 10;
-
-  uint64_t small_ = 0;
-  bool extended_ = false;
-  ExtendedReal value_;
-};
+  addWideDigit(number, digit);
+}
 
 // What scanNumber took from the stream.
 struct ScannedNumber {
   bool valid = false;
-  bool negative = false;
-  DigitAccumulator digits;
+  ScannedDecimal decimal;      // its exponent still the exponent part
   int64_t fractionDigits = 0;  // digits after the point
-  int64_t exponent = 0;        // the exponent part, with its sign
 };
 
 void countUp(int64_t& count) { count = std::min(count + 1, kCountLimit); }
@@ -79,7 +67,7 @@ template <typename Source>
 bool scanDigits(Source& in, ScannedNumber& number, bool fraction) {
   bool any = false;
   for (int c; isDigit(c = in.peek()); in.advance()) {
-    number.digits.add(c - '0');
+    addDigit(number.decimal, c - '0');
     if (fraction) countUp(number.fractionDigits);
     any = true;
   }
@@ -95,10 +83,11 @@ bool scanExponent(Source& in, ScannedNumber& number) {
   bool negative = c == '-';
   if (c == '+' || c == '-') in.advance();
   if (!isDigit(in.peek())) return false;
+  int64_t& exponent = number.decimal.exponent;
   for (; isDigit(c = in.peek()); in.advance()) {
-    number.exponent = std::min(number.exponent * 10 + (c - '0'), kCountLimit);
+    exponent = std::min(exponent * 10 + (c - '0'), kCountLimit);
   }
-  if (negative) number.exponent = -number.exponent;
+  if (negative) exponent = -exponent;
   return true;
 }
 
@@ -109,7 +98,7 @@ ScannedNumber scanNumber(Source& in) {
   ScannedNumber number;
   int c = in.peek();
   if (c == '+' || c == '-') {
-    number.negative = c == '-';
+    number.decimal.negative = c == '-';
     in.advance();
   }
   bool anyDigit = scanDigits(in, number, false);
@@ -122,25 +111,6 @@ ScannedNumber scanNumber(Source& in) {
   if ((c == 'e' || c == 'E') && !scanExponent(in, number)) return number;
   number.valid = true;
   return number;
-}
-
-// The number's value, by the short road where it applies.
-float singleOfInteger(bool negative, uint64_t digits, int64_t decimalExponent) {
-  float single;
-  if (singleOfShortDecimal(negative, digits, decimalExponent, single)) {
-    return single;
-  }
-  return singleOfDecimal(negative, ExtendedReal::fromUint64(digits),
-                         decimalExponent);
-}
-
-float singleOf(const ScannedNumber& number) {
-  const int64_t decimalExponent = number.exponent - number.fractionDigits;
-  if (const uint64_t* digits = number.digits.exactInteger()) {
-    return singleOfInteger(number.negative, *digits, decimalExponent);
-  }
-  return singleOfDecimal(number.negative, number.digits.value(),
-                         decimalExponent);
 }
 
 // Consumes the digits from `next` on into `digits`; returns where they
@@ -159,12 +129,11 @@ const char* skipZeros(const char* next, const char* end) {
   return next;
 }
 
-// The common number, read from memory with its state in registers: no
+// The common number, scanned in memory with its state in registers: no
 // exponent part, at most 19 significant digits (which 64 bits hold exactly),
 // and the character after it in the same plain stretch. Returns false,
-// having consumed nothing, for any other text. Tells in `commaAfter` whether
-// a "," follows the number.
-bool readShortNumber(InputStream& in, float& field, bool& commaAfter) {
+// having consumed nothing, for any other text.
+bool readCommonNumber(InputStream& in, float& field, NumberRead& read) {
   constexpr int64_t kExactDigits = 19;
   const std::string_view plain = in.plainText();
   const char* next = plain.data();
@@ -195,8 +164,9 @@ bool readShortNumber(InputStream& in, float& field, bool& commaAfter) {
     return false;
   }
   in.advanceBy(static_cast<size_t>(next - plain.data()));
-  commaAfter = *next == ',';
-  field = singleOfInteger(negative, digits, -fractionDigits);
+  const SingleValue value = singleOf({negative, digits, false, {}, -fractionDigits});
+  field = value.value;
+  read = {*next != ',', value.range};
   return true;
 }
 
@@ -221,14 +191,11 @@ class PlainCursor {
 
 }  // namespace
 
-// readReal after the white space: the number and what it stores. The
-// number is scanned in memory when the character after it stands in the
-// same plain stretch, and from the stream otherwise. Returns true when the
-// number took the short road and no "," follows it: then only errno can
-// tell of a problem with it.
-bool readNumber(InputStream& in, float& field) {
-  bool commaAfter = false;
-  if (readShortNumber(in, field, commaAfter)) return !commaAfter;
+// The number is scanned in memory when the character after it stands in
+// the same plain stretch, and from the stream otherwise.
+NumberRead readNumber(InputStream& in, float& field) {
+  NumberRead read;
+  if (readCommonNumber(in, field, read)) return read;
   PlainCursor cursor(in.plainText());
   ScannedNumber number = scanNumber(cursor);
   if (cursor.atEnd()) {
@@ -239,10 +206,13 @@ bool readNumber(InputStream& in, float& field) {
   if (!number.valid) {
     in.setReadFailed();
     if (in.peek() == kEnd) in.setEndOfInput();
-    return false;
+    return read;
   }
-  field = singleOf(number);
-  return false;
+  number.decimal.exponent -= number.fractionDigits;
+  const SingleValue value = singleOf(number.decimal);
+  field = value.value;
+  read.range = value.range;
+  return read;
 }
 
 // skipWhiteSpace on from the end of a plain stretch: past a carriage
@@ -283,7 +253,7 @@ void takeChar(InputStream& in) {
 
 void readReal(InputStream& in, float& field) {
   if (!in.good() || !skipWhiteSpace(in)) return;
-  readNumber(in, field);
+  if (readNumber(in, field).range != Range::kWithin) errno = ERANGE;
 }
 
 void readNonBlankChar(InputStream& in, char& field) {

@@ -2,12 +2,14 @@
 #ifndef VORELTA_CONVERT_READER_H_
 #define VORELTA_CONVERT_READER_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
 #include "convert/input_stream.h"
 #include "convert/records.h"
 #include "convert/timing_format.h"
+#include "number/number_value.h"
 
 namespace vorelta {
 
@@ -17,6 +19,15 @@ inline constexpr int kSkipLimit = 255;
 /// How a skip ended: past its delimiter, at its limit, at the end of the
 /// input, or not at all on a stream that was not good.
 enum class SkipEnd { kDelimiter, kLimit, kEnd, kIdle };
+
+/// What readNumber tells of the number it read, beside its value: whether
+/// it had the common form (no exponent, at most 19 significant digits) and
+/// no "," after it, so that only its range can be wrong with it, and the
+/// range.
+struct NumberRead {
+  bool plain = false;
+  Range range = Range::kWithin;
+};
 
 /// A watcher of a record's reading is told of these events, in the order of
 /// the text; each is a member function, and QuietWatch has them all, empty.
@@ -36,16 +47,14 @@ enum class SkipEnd { kDelimiter, kLimit, kEnd, kIdle };
 ///   numberStart(number)
 ///                    the white space after the "=" is consumed; the number
 ///                    for it begins at the stream's offset now.
-///   number(number, field, settled)
+///   number(number, field, read)
 ///                    the number was read: its text as written is what was
 ///                    consumed since numberStart, carriage returns dropped.
 ///                    `field` is the field it went to, read only when the
 ///                    watcher needs it (a copy would wait for the value);
 ///                    it kept its old value when the stream is no longer
-///                    good (an invalid number). `settled` says that the
-///                    number had the common form (no exponent, at most 19
-///                    significant digits, no "," after it), so that only a
-///                    value out of range (errno ERANGE) can be wrong with it.
+///                    good (an invalid number). `read` tells its form and
+///                    range (see NumberRead).
 ///   polarity(number, c, code)
 ///                    after the polarity character `c` was read into
 ///                    polarityChar and `code` set from it; told only when
@@ -60,7 +69,7 @@ struct QuietWatch {
   void startValues() {}
   void equalsSign(int, SkipEnd) {}
   void numberStart(int) {}
-  void number(int, const float&, bool) {}
+  void number(int, const float&, NumberRead) {}
   void polarity(int, char, PolarityCode) {}
   void inputEnded(int) {}
   void endValues() {}
@@ -112,7 +121,8 @@ void readNonBlankChar(InputStream& in, char& field);
 /// The steps of readReal, for a reader that watches: skipWhiteSpace
 /// consumes white space and, when the input ends first, sets the
 /// end-of-input and read-failed flags and returns false; readNumber then
-/// reads the number and returns whether it was settled (see QuietWatch).
+/// reads the number as readReal does, but tells its range instead of
+/// setting errno.
 inline bool skipWhiteSpaceInStretch(InputStream& in) {
   const std::string_view plain = in.plainText();
   size_t blanks = 0;
@@ -128,7 +138,7 @@ bool skipWhiteSpaceAcrossStretches(InputStream& in);
 inline bool skipWhiteSpace(InputStream& in) {
   return skipWhiteSpaceInStretch(in) || skipWhiteSpaceAcrossStretches(in);
 }
-bool readNumber(InputStream& in, float& field);
+NumberRead readNumber(InputStream& in, float& field);
 
 /// Reads one record into `record`: the header line, then the values found
 /// after the 1st, 4th, 5th, 7th-10th, 12th and 14th-18th "=" that follow
@@ -148,16 +158,18 @@ void readTimingRecord(InputStream& in, TimingRecord& record, Watch& watch) {
     ++number;
     watch.equalsSign(number, skipThrough(in, '='));
     switch (value.kind) {
-      case TimingValueKind::kRealNumber:
+      case TimingValueKind::kRealNumber: {
         if (!in.good()) break;
         if (!skipWhiteSpace(in)) {
           watch.inputEnded(number);
           break;
         }
         watch.numberStart(number);
-        watch.number(number, record.*value.field,
-                     readNumber(in, record.*value.field));
+        const NumberRead read = readNumber(in, record.*value.field);
+        if (read.range != Range::kWithin) errno = ERANGE;  // as readReal
+        watch.number(number, record.*value.field, read);
         break;
+      }
       case TimingValueKind::kPolarity: {
         const bool wasGood = in.good();
         // The code is set anew even when no character was read.

@@ -127,7 +127,9 @@ TEST(ReaderTest, NumbersWithThousandsOfDigitsAreLimited) {
       {"-" + nines + ".5", -FLT_MAX},
       {"0." + zeros + "1", 0.0f},
       {zeros + "12.5", 12.5f},  // leading zeros keep the integer at zero
-      {"12.5" + zeros, 12.5f},  // the integer overflows: limited, no stop
+      // The digits' integer exceeds the extended range before the exponent
+      // could bring it back: the value is limited as too large, no stop.
+      {"12.5" + zeros, FLT_MAX},
       {"0." + zeros + "1e6001", 1.0f},
   };
   for (const Case& c : cases) {
@@ -135,13 +137,7 @@ TEST(ReaderTest, NumbersWithThousandsOfDigitsAreLimited) {
     InputStream in = InputStream::fromText(c.text);
     float field = kOld;
     readReal(in, field);
-    if (c.text.rfind("12.5", 0) == 0) {
-      // The digits' integer exceeds the extended range before the exponent
-      // could bring it back: the value is limited as too large.
-      EXPECT_EQ(bitsOf(field), bitsOf(FLT_MAX)) << hex(field);
-    } else {
-      EXPECT_EQ(bitsOf(field), bitsOf(c.value)) << hex(field);
-    }
+    EXPECT_EQ(bitsOf(field), bitsOf(c.value)) << hex(field);
     EXPECT_TRUE(in.good());
   }
 }
@@ -257,10 +253,10 @@ TEST(ReaderTest, NumbersAcrossBlocksAndCarriageReturns) {
   EXPECT_EQ(closeFile(opened.fd), 0);
 }
 
-// A carriage return inside a number sends it down the general road; the
-// short road for numbers in memory must give the same bits, errno and rest,
-// around its bound of 19 significant digits above all.
-TEST(ReaderTest, NumbersInMemoryReadAsOnTheGeneralRoad) {
+// A carriage return inside a number sends it to the general scanner; the
+// scanner of common numbers in memory must give the same bits, errno and
+// rest, around its bound of 19 significant digits above all.
+TEST(ReaderTest, NumbersInMemoryReadAsByTheGeneralScanner) {
   std::mt19937_64 random(20261222);
   const char* const signs[] = {"", "-", "+"};
   const char* const ends[] = {" ", "x", ",5", "e", ".", "\n"};

@@ -58,6 +58,31 @@ inline constexpr std::array<TimingValue, kTimingValueCount> kTimingValues = {{
      "INTERLACE_ENABLE", "Interlace"},
 }};
 
+/// The eighteen values of a timing record by their place in kTimingValues.
+enum TimingField {
+  kPixelClockField,
+  kHorizontalFrequencyField,  // not read
+  kVerticalFrequencyField,    // not read
+  kLinePeriodField,
+  kHDisplayField,
+  kHBlankingField,  // not read
+  kHFrontPorchField,
+  kHSyncField,
+  kHBackPorchField,
+  kHSyncPolarityField,
+  kVTotalField,  // not read
+  kVDisplayField,
+  kVBlankingField,  // not read
+  kVFrontPorchField,
+  kVSyncField,
+  kVBackPorchField,
+  kVSyncPolarityField,
+  kInterlaceField,
+  kTimingFieldCount
+};
+
+static_assert(kTimingFieldCount == kTimingValueCount);
+
 /// The value after the "=" no. `number` (1-18).
 constexpr const TimingValue& timingValue(int number) {
   return kTimingValues[static_cast<size_t>(number - 1)];

@@ -12,22 +12,27 @@
 namespace vorelta {
 namespace {
 
+// A count of an MGA.MON record and the timing value it decodes to.
 struct CountRow {
   MonitorKey key;
   int64_t ModeRecord::*count;
   TimingField field;
 };
 
+constexpr CountRow countRow(MonitorKey key, TimingField field) {
+  return {key, kMonitorKeys[key].count, field};
+}
+
 // The horizontal counts, then the vertical ones; display first in each.
 constexpr CountRow kCountRows[] = {
-    {kHDispKey, &ModeRecord::hDisp, kHDisplayField},
-    {kHFrontPorchKey, &ModeRecord::hFrontPorch, kHFrontPorchField},
-    {kHSyncKey, &ModeRecord::hSync, kHSyncField},
-    {kHBackPorchKey, &ModeRecord::hBackPorch, kHBackPorchField},
-    {kVDispKey, &ModeRecord::vDisp, kVDisplayField},
-    {kVFrontPorchKey, &ModeRecord::vFrontPorch, kVFrontPorchField},
-    {kVSyncKey, &ModeRecord::vSync, kVSyncField},
-    {kVBackPorchKey, &ModeRecord::vBackPorch, kVBackPorchField},
+    countRow(kHDispKey, kHDisplayField),
+    countRow(kHFrontPorchKey, kHFrontPorchField),
+    countRow(kHSyncKey, kHSyncField),
+    countRow(kHBackPorchKey, kHBackPorchField),
+    countRow(kVDispKey, kVDisplayField),
+    countRow(kVFrontPorchKey, kVFrontPorchField),
+    countRow(kVSyncKey, kVSyncField),
+    countRow(kVBackPorchKey, kVBackPorchField),
 };
 constexpr std::span<const CountRow> kHorizontalRows =
     std::span(kCountRows).first(4);
@@ -73,10 +78,8 @@ int64_t totalOf(const ModeRecord& mode, std::span<const CountRow> rows) {
   return total;
 }
 
-std::string_view polarityText(PolarityCode code) {
-  if (code == 0.0f) return "-";
-  if (code == 1.0f) return "+";
-  return "?";
+std::string polarityText(PolarityCode code) {
+  return std::string(1, polarityRowOf(code).timingText);
 }
 
 std::string informationText(double value, std::string_view unit = {}) {

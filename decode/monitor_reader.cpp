@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "decode/monitor_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -9,31 +10,6 @@
 
 namespace vorelta {
 namespace {
-
-enum class ValueKind { kCount, kPolarity, kInterlace };
-
-struct KeyRow {
-  std::string_view name;
-  ValueKind kind;
-  int64_t ModeRecord::*count;
-  PolarityCode ModeRecord::*polarity;
-};
-
-// By MonitorKey.
-constexpr KeyRow kKeys[kMonitorKeyCount] = {
-    {"PIXEL_CLK", ValueKind::kCount, &ModeRecord::pixelClockKHz, nullptr},
-    {"H_DISP", ValueKind::kCount, &ModeRecord::hDisp, nullptr},
-    {"H_FPORCH", ValueKind::kCount, &ModeRecord::hFrontPorch, nullptr},
-    {"H_SYNC", ValueKind::kCount, &ModeRecord::hSync, nullptr},
-    {"H_BPORCH", ValueKind::kCount, &ModeRecord::hBackPorch, nullptr},
-    {"H_SYNC_POL", ValueKind::kPolarity, nullptr, &ModeRecord::hSyncPolarity},
-    {"V_DISP", ValueKind::kCount, &ModeRecord::vDisp, nullptr},
-    {"V_FPORCH", ValueKind::kCount, &ModeRecord::vFrontPorch, nullptr},
-    {"V_SYNC", ValueKind::kCount, &ModeRecord::vSync, nullptr},
-    {"V_BPORCH", ValueKind::kCount, &ModeRecord::vBackPorch, nullptr},
-    {"V_SYNC_POL", ValueKind::kPolarity, nullptr, &ModeRecord::vSyncPolarity},
-    {"INTERLACE_ENABLE", ValueKind::kInterlace, nullptr, nullptr},
-};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -100,24 +76,17 @@ std::string quoted(std::string_view value) {
 }
 
 std::optional<PolarityCode> polarityOf(std::string_view text) {
-  uint32_t bits;
-  if (text == "0") {
-    bits = kPolarityMinusBits;
-  } else if (text == "1") {
-    bits = kPolarityPlusBits;
-  } else if (text == "?") {
-    bits = kPolarityOtherBits;
-  } else {
-    return std::nullopt;
+  for (const PolarityRow& row : kPolarities) {
+    if (text == std::string_view(&row.monitorText, 1)) {
+      return std::bit_cast<PolarityCode>(row.bits);
+    }
   }
-  PolarityCode code;
-  std::memcpy(&code, &bits, sizeof code);
-  return code;
+  return std::nullopt;
 }
 
 std::optional<MonitorKey> keyNamed(std::string_view name) {
   for (int key = 0; key < kMonitorKeyCount; ++key) {
-    if (kKeys[key].name == name) return static_cast<MonitorKey>(key);
+    if (kMonitorKeys[key].name == name) return static_cast<MonitorKey>(key);
   }
   return std::nullopt;
 }
@@ -151,7 +120,7 @@ class RecordBuilder {
       fail(lineNumber, keyColumn, std::string(name) + " given twice");
     } else {
       record_.keyLines[*key] = lineNumber;
-      takeValue(kKeys[*key], value, lineNumber, valueColumn);
+      takeValue(kMonitorKeys[*key], value, lineNumber, valueColumn);
     }
   }
 
@@ -159,7 +128,7 @@ class RecordBuilder {
     for (int key = 0; key < kMonitorKeyCount && !problem_; ++key) {
       if (record_.keyLines[key] == 0) {
         fail(record_.headerLine, 0,
-             "record has no " + std::string(kKeys[key].name) + " line");
+             "record has no " + std::string(kMonitorKeys[key].name) + " line");
       }
     }
     if (problem_) return *problem_;
@@ -173,11 +142,11 @@ class RecordBuilder {
     }
   }
 
-  void takeValue(const KeyRow& row, std::string_view value, long line,
+  void takeValue(const MonitorKeyRow& row, std::string_view value, long line,
                  size_t column) {
     const std::string name(row.name);
     switch (row.kind) {
-      case ValueKind::kCount:
+      case MonitorValueKind::kCount:
         if (!isIntegerText(value)) {
           fail(line, column, name + " is not a whole number");
           return;
@@ -189,14 +158,14 @@ class RecordBuilder {
                name + " " + quoted(value) + " lies beyond every count");
         }
         return;
-      case ValueKind::kPolarity:
+      case MonitorValueKind::kPolarity:
         if (std::optional<PolarityCode> code = polarityOf(value)) {
           record_.mode.*row.polarity = *code;
         } else {
           fail(line, column, name + " is not 0, 1 or ?");
         }
         return;
-      case ValueKind::kInterlace:
+      case MonitorValueKind::kInterlace:
         if (!isFixedPointText(value)) {
           fail(line, column, name + " is not a fixed-point number");
           return;
@@ -213,7 +182,9 @@ class RecordBuilder {
 
 }  // namespace
 
-std::string_view monitorKeyName(MonitorKey key) { return kKeys[key].name; }
+std::string_view monitorKeyName(MonitorKey key) {
+  return kMonitorKeys[key].name;
+}
 
 std::optional<std::string> MonitorReader::peekLine() {
   if (pending_) return pending_;

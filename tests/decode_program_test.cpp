@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/dialogue_texts.h"
 #include "tests/run_program.h"
 
 namespace vorelta_test {
 namespace {
-
-std::string progress(const std::string& name) {
-  return "\n\nProcessing file:  " + name + "\n\n";
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() &&

@@ -21,38 +21,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/dialogue_texts.h"
 #include "tests/run_program.h"
 
 namespace vorelta_test {
 namespace {
 
-constexpr const char* kBrightWhite = "\033[1;37m";
-constexpr const char* kBrightCyan = "\033[1;36m";
-constexpr const char* kBrightYellow = "\033[1;33m";
-constexpr const char* kNormal = "\033[0m";
-constexpr const char* kBell = "\a";
-
-const std::string kBanner =
-    "\nVorelta -- display timing converter\n"
-    "-- written September 10, 1996 -- for the MGA.MON data file.\n"
-    "-- converts microsecond timing data back into MGA.MON format..\n" +
-    std::string(58, '-') + "\n\n";
-
-// The prompt as it waits for a word, and the reset written once it is read.
-const std::string kPrompt =
-    std::string("Please enter the name of the file:  ") + kBrightWhite;
-const std::string kAnswered = kNormal;
 // What a prompt answered by the end of the input leaves.
-const std::string kGivenUp =
-    kPrompt + kAnswered + "\nvorelta: no timing file named\n";
+const std::string kGivenUp = kPrompt + kAnswered + "\n" + kNoFileNamed;
 
 std::string noSuchFile(const std::string& word) {
   return std::string("\n") + kBell + kBrightCyan + "ERROR:  '" + kBrightWhite +
          word + kBrightCyan + "'  does not exist!" + kBrightYellow + "\n\n";
-}
-
-std::string progress(const std::string& name) {
-  return "\n\nProcessing file:  " + name + "\n\n";
 }
 
 std::string floatingPointStop(const std::string& name) {

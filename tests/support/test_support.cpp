@@ -12,23 +12,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "convert/monitor_format.h"
+#include "convert/timing_format.h"
+
 namespace vorelta_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<const char*, 18> kLabels = {
-    "Pixel clock (MHz)",  "Horizontal frequency", "Vertical frequency",
-    "Line period (us)",   "H display (us)",       "H blanking (us)",
-    "H front porch (us)", "H sync width (us)",    "H back porch (us)",
-    "H sync polarity",    "V total (lines)",      "V display (us)",
-    "V blanking (us)",    "V front porch (us)",   "V sync width (us)",
-    "V back porch (us)",  "V sync polarity",      "Interlace"};
-
-constexpr std::array<const char*, 12> kKeys = {
-    "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
-    "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
-    "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = ", "INTERLACE_ENABLE = "};
 
 }  // namespace
 
@@ -107,7 +97,8 @@ TimingValues with(TimingValues values, size_t number, std::string_view text) {
 std::string recordText(std::string_view header, const TimingValues& values) {
   std::string text = std::string(header) + "\n";
   for (size_t i = 0; i < values.size(); ++i) {
-    text += std::string(kLabels[i]) + " = " + values[i] + "\n";
+    text += std::string(vorelta::kTimingValues[i].label) + " = " + values[i] +
+            "\n";
   }
   return text;
 }
@@ -119,7 +110,7 @@ std::string recordOutput(std::string_view header, const ModeCounts& counts,
                          size_t lines) {
   std::string text = std::string(header) + "\r\n";
   for (size_t i = 0; i < counts.size() && i + 1 < lines; ++i) {
-    text += kKeys[i] + counts[i] + "\r\n";
+    text += std::string(vorelta::kMonitorKeys[i].label) + counts[i] + "\r\n";
   }
   if (lines == 14) text += "\r\n";
   return text;

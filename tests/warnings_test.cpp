@@ -447,3 +447,30 @@ TEST(WarningsTest, StayBounded) {
 
 }  // namespace
 }  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// A floating-point stop: the note names the record and the value, then the
+// stop's own two lines and status 3; with -q no note.
+TEST(WarningsTest, ANoteBeforeAFloatingPointStop) {
+  ScopedTempDir dir;
+  dir.write("overflow.txt",
+            readFile(std::string(VORELTA_WARNINGS_DIR) + "/overflow.txt"));
+  RunResult plain = runProgram(dir.path(), {"overflow.txt"});
+  RunResult quiet = runProgram(dir.path(), {"-q", "overflow.txt"});
+  EXPECT_EQ(plain.status, 3);
+  EXPECT_EQ(quiet.status, 3);
+  const std::string stop =
+      "Floating point error: Overflow.\nAbnormal program termination\n";
+  EXPECT_TRUE(plain.err.ends_with(
+      "overflow.txt:2: note: \"[1024x768 @ 60 Hz, VESA DMT]\" cannot be "
+      "converted: H_DISP 1e+38 us at 65 MHz is beyond every count\n" +
+      stop))
+      << plain.err;
+  EXPECT_TRUE(quiet.err.ends_with("\n\n" + stop)) << quiet.err;
+  EXPECT_EQ(plain.out, quiet.out);
+}
+
+}  // namespace
+}  // namespace vorelta_test

@@ -391,6 +391,16 @@ std::optional<WrittenNumber> writtenNumberOf(std::string_view text) {
   return number;
 }
 
+std::optional<WrittenNumber> writtenNumberOf(bool negative, uint64_t digits,
+                                             int64_t exponent) {
+  constexpr uint64_t kMostDigits = 999'999'999'999'999'999;  // 18 of them
+  if (digits > kMostDigits || exponent > kLargestWeighedExponent ||
+      exponent < -kLargestWeighedExponent) {
+    return std::nullopt;
+  }
+  return WrittenNumber{digits, static_cast<int>(exponent), negative};
+}
+
 int decimalsOf(const WrittenNumber& number) {
   return std::max(0, -number.exponent);
 }

@@ -33,6 +33,12 @@ struct WrittenNumber {
 /// the checks weigh.
 std::optional<WrittenNumber> writtenNumberOf(std::string_view text);
 
+/// The same from the digits a reader scanned: the integer of the
+/// significant digits and the decimal exponent of the last; nothing where
+/// they are beyond what the checks weigh.
+std::optional<WrittenNumber> writtenNumberOf(bool negative, uint64_t digits,
+                                             int64_t exponent);
+
 /// Beyond this many significant digits a value is not weighed.
 inline constexpr int kMostWeighedDigits = 18;
 

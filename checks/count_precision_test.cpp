@@ -6,6 +6,8 @@
 #include <string>
 
 #include "checks/precision_warning.h"
+#include "convert/input_stream.h"
+#include "convert/reader.h"
 
 namespace vorelta {
 namespace {
@@ -50,6 +52,28 @@ TEST(CountPrecisionTest, WrittenNumbers) {
   EXPECT_TRUE(isExactlyOne(number("1.000")));
   EXPECT_TRUE(isExactlyOne(number("10e-1")));  // as "1.0"
   EXPECT_FALSE(isExactlyOne(number("1.5")));
+}
+
+// The digits the reader tells of a number of the common form are those of
+// its text.
+TEST(CountPrecisionTest, TheReadersDigitsAreTheTexts) {
+  for (const char* text : {"0.13", "0.130", "25", "+025.", "-0.5", ".5",
+                           "0.000", "15253.227", "0.0001", "123456789012345678",
+                           "1234567890123456789"}) {
+    SCOPED_TRACE(text);
+    InputStream in = InputStream::fromText(std::string(text) + "\n");
+    float value = 0;
+    const NumberRead read = readNumber(in, value);
+    ASSERT_TRUE(read.common);
+    std::optional<WrittenNumber> fromText = writtenNumberOf(text);
+    std::optional<WrittenNumber> fromRead =
+        writtenNumberOf(read.negative, read.digits, read.exponent);
+    ASSERT_EQ(fromText.has_value(), fromRead.has_value());
+    if (!fromText) continue;
+    EXPECT_EQ(fromText->digits, fromRead->digits);
+    EXPECT_EQ(fromText->exponent, fromRead->exponent);
+    EXPECT_EQ(fromText->negative, fromRead->negative);
+  }
 }
 
 TEST(CountPrecisionTest, HorizontalRanges) {

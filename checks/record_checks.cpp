@@ -125,6 +125,13 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   written.interlaced = timing.interlace != 0;
   for (int i = 0; i < kModeValueCount; ++i) {
     const int sign = kEqualsSignOf[i] - 1;
+    const NumberRead& read = read_[sign];
+    // The reader scanned the common form already; the rest from its text.
+    if (read.common) {
+      written.values[i] =
+          writtenNumberOf(read.negative, read.digits, read.exponent);
+      continue;
+    }
     const std::string_view text =
         text_.bytesBetween(valueStart_[sign], valueEnd_[sign]);
     // A carriage return inside a number is dropped; rare, and not weighed.

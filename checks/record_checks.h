@@ -44,6 +44,7 @@ class RecordChecks {
   // is still being formed.
   void number(int number, const float& field, NumberRead read) {
     valueEnd_[number - 1] = in_.offset();
+    read_[number - 1] = read;
     if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
   }
   void polarity(int, char c, PolarityCode code) {
@@ -90,6 +91,7 @@ class RecordChecks {
   // Where the number after each "=" begins and ends, as consumed offsets.
   std::array<uint64_t, 18> valueStart_{};
   std::array<uint64_t, 18> valueEnd_{};
+  std::array<NumberRead, 18> read_{};  // what the reader told of each number
 };
 
 }  // namespace vorelta

@@ -166,7 +166,11 @@ bool readCommonNumber(InputStream& in, float& field, NumberRead& read) {
   in.advanceBy(static_cast<size_t>(next - plain.data()));
   const SingleValue value = singleOf({negative, digits, false, {}, -fractionDigits});
   field = value.value;
-  read = {*next != ',', value.range};
+  // The exponent is below kCountLimit in magnitude; the checks weigh only
+  // those of a few dozen, so a larger one is told as the limit of int32.
+  read = {*next != ',', value.range, true, negative,
+          -static_cast<int32_t>(std::min<int64_t>(fractionDigits, INT32_MAX)),
+          digits};
   return true;
 }
 

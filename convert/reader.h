@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "convert/input_stream.h"
@@ -23,10 +24,16 @@ enum class SkipEnd { kDelimiter, kLimit, kEnd, kIdle };
 /// What readNumber tells of the number it read, beside its value: whether
 /// it had the common form (no exponent, at most 19 significant digits) and
 /// no "," after it, so that only its range can be wrong with it, and the
-/// range.
+/// range. A number of the common form also tells its digits as written:
+/// the integer of them and the decimal exponent of the last ("0.130" is
+/// 130 and -3), for the checks of what they fix.
 struct NumberRead {
   bool plain = false;
   Range range = Range::kWithin;
+  bool common = false;  // `digits` and `exponent` are set
+  bool negative = false;
+  int32_t exponent = 0;
+  uint64_t digits = 0;
 };
 
 /// A watcher of a record's reading is told of these events, in the order of

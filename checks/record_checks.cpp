@@ -132,9 +132,12 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
           writtenNumberOf(read.negative, read.digits, read.exponent);
       continue;
     }
-    const std::string_view text =
+    std::string_view text =
         text_.bytesBetween(valueStart_[sign], valueEnd_[sign]);
-    // A carriage return inside a number is dropped; rare, and not weighed.
+    // The carriage return of a CR LF line end that the scan passed over
+    // before it stopped at the line feed; one inside a number is dropped
+    // too, but that is rare, and such a number is not weighed.
+    while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (text.find('\r') == std::string_view::npos) {
       written.values[i] = writtenNumberOf(text);
     }

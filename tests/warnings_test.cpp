@@ -453,6 +453,26 @@ namespace {
 
 // A floating-point stop: the note names the record and the value, then the
 // stop's own two lines and status 3; with -q no note.
+// A number with an exponent is scanned up to the line feed of a CR LF line
+// end; it is weighed all the same.
+TEST(WarningsTest, TheDigitsOfANumberBeforeACarriageReturn) {
+  std::string input =
+      readFile(std::string(VORELTA_WARNINGS_DIR) + "/two_decimals.txt");
+  input.replace(input.find("16218.63"), 8, "1621863e-2");
+  std::string crlf;
+  for (char c : input) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  ScopedTempDir dir;
+  dir.write("crlf.txt", crlf);
+  RunResult run = runProgram(dir.path(), {"crlf.txt"});
+  EXPECT_NE(run.err.find("V_DISP 16218.63 us over a line of 11.26 us may be "
+                         "1440 or 1441 lines"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(WarningsTest, ANoteBeforeAFloatingPointStop) {
   ScopedTempDir dir;
   dir.write("overflow.txt",

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Finds GoogleTest as VORELTA_TESTS asks (see CMakeLists.txt) and sets
+# Finds GoogleTest as BUILD_TESTING asks (see CMakeLists.txt) and sets
 # vorelta_build_tests to whether the tests are built.
 # The host's GoogleTest, or for a cross build the target's, built here from
 # the sources the toolchain file names.
@@ -14,22 +14,22 @@ macro(vorelta_find_gtest)
   endif()
 endmacro()
 set(vorelta_build_tests OFF)
-if(BUILD_TESTING AND NOT VORELTA_TESTS STREQUAL "OFF")
-  if(VORELTA_TESTS STREQUAL "ON")
-    vorelta_find_gtest()
-    if(NOT GTest_FOUND)
-      message(FATAL_ERROR
-        "The tests were asked for (VORELTA_TESTS=ON), but GoogleTest was not "
-        "found. Install it (Debian: apt-get install libgtest-dev), or "
-        "configure with -DVORELTA_TESTS=AUTO to build the program alone.")
-    endif()
-  else()
-    vorelta_find_gtest(QUIET)
-    if(NOT GTest_FOUND)
-      message(STATUS "GoogleTest not found: building the program without "
-                     "its tests (install libgtest-dev to build them)")
-    endif()
+if(BUILD_TESTING AND vorelta_tests_asked_for STREQUAL "AUTO")
+  vorelta_find_gtest(QUIET)
+  if(NOT GTest_FOUND)
+    message(STATUS "GoogleTest not found: building the program without "
+                   "its tests (install libgtest-dev and configure with "
+                   "-DBUILD_TESTING=ON to build them)")
+    set(BUILD_TESTING OFF CACHE BOOL "Build the testing tree." FORCE)
   endif()
   set(vorelta_build_tests ${GTest_FOUND})
+elseif(BUILD_TESTING)
+  vorelta_find_gtest()
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR
+      "The tests were asked for (BUILD_TESTING=ON), but GoogleTest was not "
+      "found. Install it (Debian: apt-get install libgtest-dev), or "
+      "configure with -DBUILD_TESTING=OFF to build the program alone.")
+  endif()
+  set(vorelta_build_tests ON)
 endif()
-

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace vorelta {
 
@@ -35,6 +36,7 @@ class OutputStream {
   OutputStream(Sink sink, Mode mode, OutputStream* flushFirst = nullptr);
 
   void setMode(Mode mode) { mode_ = mode; }
+  void setSink(Sink sink) { sink_ = std::move(sink); }
 
   void write(std::string_view text) {
     // The common case inline: buffered text that fits what is held.
@@ -82,8 +84,9 @@ class OutputStream {
 OutputStream& standardOutput();
 OutputStream& standardError();
 
-/// Chooses once, at start, whether standard output writes through.
-void setUpStandardStreams(bool standardOutputIsTerminal);
+/// Chooses once, at start, whether standard output writes through, and
+/// whether the dialogue on standard error ends its lines in CR LF.
+void setUpStandardStreams(bool standardOutputIsTerminal, bool dialogueInCrLf);
 
 }  // namespace vorelta
 

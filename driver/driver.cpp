@@ -11,7 +11,7 @@
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
-#include "platform/interrupt.h"
+#include "platform/console.h"
 #include "platform/raw_io.h"
 #include "convert/arithmetic.h"
 #include "checks/mode_checks.h"

@@ -7,13 +7,14 @@
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/raw_io.h"
-#include "platform/terminal.h"
 #include "convert/output_stream.h"
 
 int main(int argc, char** argv) {
   vorelta::setUpConsole();
-  // Asked once: the answer decides for the whole run how records go out.
-  vorelta::setUpStandardStreams(vorelta::isTerminal(vorelta::kStandardOutput));
+  // Asked once: the answers decide for the whole run how records and
+  // dialogue go out.
+  vorelta::setUpStandardStreams(vorelta::isTerminal(vorelta::kStandardOutput),
+                                vorelta::dialogueLinesEndInCrLf());
   const std::vector<std::string> arguments =
       vorelta::programArguments(argc, argv);
   std::vector<const char*> pointers;

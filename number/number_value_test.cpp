@@ -136,8 +136,10 @@ TEST(NumberValueTest, FastTiersAgreeOnARandomSample) {
     const uint64_t digits = random() >> (64 - width);
     const auto exponent = static_cast<int64_t>((bits >> 8) % 55) - 27;
     const bool negative = ((bits >> 16) & 1) != 0;
-    SCOPED_TRACE((negative ? "-" : "") + std::to_string(digits) + "e" +
-                 std::to_string(exponent));
+    std::string text = negative ? "-" : "";
+    text.append(std::to_string(digits)).append("e").append(
+        std::to_string(exponent));
+    SCOPED_TRACE(text);
     expectSameOnEveryTier(negative, digits, exponent);
   }
 }

@@ -2,11 +2,7 @@
 #ifndef VORELTA_PLATFORM_TERMINAL_H_
 #define VORELTA_PLATFORM_TERMINAL_H_
 
-namespace vorelta {
-
-/// Whether the file descriptor `fd` refers to a terminal.
-bool isTerminal(int fd);
-
-}  // namespace vorelta
+// What this header declared is in the console unit now.
+#include "platform/console.h"
 
 #endif  // VORELTA_PLATFORM_TERMINAL_H_

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "convert/record_problem.h"
+#include "checks/record_problem.h"
 #include "convert/records.h"
 
 namespace vorelta {

@@ -20,7 +20,32 @@ std::string concat(const Parts&... parts) {
   return text;
 }
 
-std::string quoted(std::string_view text) { return concat("\"", text, "\""); }
+// Characters a text may hold that show as nothing, or as a blank: from a
+// PDF, a word processor or an editor that saved a byte-order mark.
+struct Invisible {
+  std::string_view bytes;  // in UTF-8
+  const char* name;
+};
+constexpr Invisible kInvisibles[] = {
+    {"\xC2\xA0", "U+00A0, a no-break space"},
+    {"\xC2\xAD", "U+00AD, a soft hyphen"},
+    {"\xE2\x80\x87", "U+2007, a figure space"},
+    {"\xE2\x80\x89", "U+2009, a thin space"},
+    {"\xE2\x80\x8B", "U+200B, a zero-width space"},
+    {"\xE2\x80\xAF", "U+202F, a narrow no-break space"},
+    {"\xEF\xBB\xBF", "U+FEFF, a byte-order mark"},
+};
+
+// The text in quotes, and the invisible character it holds, named.
+std::string quoted(std::string_view text) {
+  std::string result = concat("\"", text, "\"");
+  for (const Invisible& invisible : kInvisibles) {
+    if (text.find(invisible.bytes) != std::string_view::npos) {
+      return concat(result, " (with ", invisible.name, ")");
+    }
+  }
+  return result;
+}
 
 // The shortest text that reads back as `value`, the same on every platform.
 std::string shortest(float value) {
@@ -39,10 +64,14 @@ std::string valueNamed(const RecordProblem& problem) {
   return concat("the value after ", equalsSignNumber(problem));
 }
 
+// In the first record there is no record before: what is kept is 0.
 std::string keptFromBefore(const RecordProblem& problem) {
-  std::string text =
-      concat(problem.field, " (after ", equalsSignNumber(problem),
-             ") keeps the previous record's value, ", shortest(problem.value));
+  std::string text = concat(problem.field, " (after ", equalsSignNumber(problem),
+                            ")");
+  text += problem.firstRecord
+              ? std::string(" stays 0")
+              : concat(" keeps the previous record's value, ",
+                       shortest(problem.value));
   if (problem.equalsSign < kLastEqualsSign) {
     text += ", and so does every value after it";
   }
@@ -50,13 +79,23 @@ std::string keptFromBefore(const RecordProblem& problem) {
 }
 
 std::string inputEnded(const RecordProblem& problem) {
+  const std::string start =
+      concat("the input ends inside the record; ", problem.field);
   if (problem.equalsSign < kLastEqualsSign) {
-    return concat("the input ends inside the record; ", problem.field,
-                  " and every value after it keep the previous record's "
-                  "values");
+    return start + (problem.firstRecord
+                        ? " and every value after it stay 0"
+                        : " and every value after it keep the previous "
+                          "record's values");
   }
-  return concat("the input ends inside the record; ", problem.field,
-                " keeps the previous record's value");
+  return start + (problem.firstRecord ? " stays 0"
+                                      : " keeps the previous record's value");
+}
+
+// "1e39,5" has no decimal comma to mend: its digits before the comma end
+// in an exponent.
+bool hasExponent(std::string_view text) {
+  return text.substr(0, text.find(',')).find_first_of("eE") !=
+         std::string_view::npos;
 }
 
 std::string noEqualsSign(const RecordProblem& problem) {
@@ -110,7 +149,8 @@ std::string describeProblem(const RecordProblem& problem) {
     case ProblemKind::kHeaderPassedOver:
       return concat(quoted(problem.text),
                     " is read as values of the record before it: an \"=\" is "
-                    "missing there, and this record is not converted");
+                    "probably missing above this line, and this record is not "
+                    "converted");
     case ProblemKind::kOddPolarity:
       return concat(valueNamed(problem), " ", quoted(problem.text),
                     " is not \"+\" or \"-\"; ", problem.field, " is \"?\"");
@@ -123,12 +163,19 @@ std::string describeProblem(const RecordProblem& problem) {
                     " is too small for single precision; ", problem.field,
                     " gets 0");
     case ProblemKind::kDecimalComma:
+      if (hasExponent(problem.text)) {
+        return concat(valueNamed(problem), " ", quoted(problem.text),
+                      " has a comma after its exponent and reads as ",
+                      shortest(problem.value));
+      }
       return concat(valueNamed(problem), " ", quoted(problem.text),
                     " has a decimal comma and reads as ",
                     shortest(problem.value), "; write ",
                     quoted(withPoint(problem.text)));
     case ProblemKind::kLineTotal:
       return lineTotal(problem);
+    case ProblemKind::kRecordCheck:
+      return problem.text;
   }
   return {};
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "convert/record_problem.h"
+#include "checks/record_problem.h"
 
 namespace vorelta {
 

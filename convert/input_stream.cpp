@@ -3,14 +3,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/raw_io.h"
 
 namespace vorelta {
 
 InputStream InputStream::fromFile(int fd) {
+  return fromSource([fd](char* buffer, size_t capacity) {
+    return readSome(fd, buffer, capacity);
+  });
+}
+
+InputStream InputStream::fromSource(Source source) {
   InputStream stream;
-  stream.fd_ = fd;
+  stream.source_ = std::move(source);
   stream.buffer_.resize(kBlockSize);
   return stream;
 }
@@ -20,13 +27,8 @@ InputStream InputStream::fromText(std::string_view bytes) {
   stream.buffer_.assign(bytes.begin(), bytes.end());
   stream.limit_ = stream.buffer_.size();
   stream.skipByteOrderMark();
+  stream.handed_ = stream.position_;
   stream.findSpecials();
-  return stream;
-}
-
-InputStream InputStream::unusableStream() {
-  InputStream stream;
-  stream.flags_ = kUnusableFlag;
   return stream;
 }
 
@@ -38,9 +40,9 @@ int InputStream::slowPeek() {
     char c = buffer_[position_];
     if (c == kCtrlZ) {
       sourceExhausted_ = true;  // nothing after it is ever delivered
-      countThrough(position_);
+      handOver();
       passed_ += position_;
-      position_ = limit_ = counted_ = 0;
+      position_ = limit_ = handed_ = 0;
       carriageReturnAt_ = ctrlZAt_ = 0;
       return kEnd;
     }
@@ -50,20 +52,72 @@ int InputStream::slowPeek() {
 }
 
 bool InputStream::refill() {
-  if (sourceExhausted_ || fd_ < 0) return false;
-  countThrough(position_);  // the block is about to be overwritten
-  ReadResult result = readSome(fd_, buffer_.data(), buffer_.size());
+  while (position_ == limit_) {
+    if (!readMore()) return false;
+  }
+  return true;
+}
+
+// Hands over what was consumed, moves the bytes not yet consumed to the
+// block's start and reads after them.
+bool InputStream::readMore() {
+  if (sourceExhausted_ || !source_) return false;
+  handOver();
+  const size_t kept = limit_ - position_;
+  std::memmove(buffer_.data(), buffer_.data() + position_, kept);
+  passed_ += position_;
+  position_ = handed_ = 0;
+  limit_ = kept;
+  const bool read = readAppending();
+  // A mark cut by the reads is looked at whole.
+  while (read && atStart_ && limit_ < kByteOrderMark.size() &&
+         kByteOrderMark.starts_with(std::string_view(buffer_.data(), limit_)) &&
+         readAppending()) {
+  }
+  skipByteOrderMark();
+  handed_ = position_;
+  findSpecials();
+  return read;
+}
+
+bool InputStream::readAppending() {
+  if (sourceExhausted_) return false;
+  if (limit_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
+  ReadResult result = source_(buffer_.data() + limit_, buffer_.size() - limit_);
   if (result.count == 0) {
     readError_ = result.error;
     sourceExhausted_ = true;
     return false;
   }
-  passed_ += limit_;
-  position_ = counted_ = 0;
-  limit_ = result.count;
-  skipByteOrderMark();
-  findSpecials();
+  limit_ += result.count;
   return true;
+}
+
+void InputStream::handConsumedTo(ConsumedText* sink) {
+  handOver();
+  sink_ = sink;
+  handed_ = position_;
+}
+
+void InputStream::handOverNow() {
+  sink_->consumed({buffer_.data() + handed_, position_ - handed_},
+                  passed_ + handed_);
+  handed_ = position_;
+}
+
+std::string InputStream::lookAhead(size_t count, bool (*stop)(char)) {
+  std::string text;
+  for (size_t i = position_; text.size() < count; ++i) {
+    while (i == limit_) {
+      const size_t from = i - position_;
+      if (!readMore()) return text;
+      i = position_ + from;
+    }
+    const char c = buffer_[i];
+    if (c == kCtrlZ || (!isDropped(c) && stop(c))) break;
+    if (!isDropped(c)) text.push_back(c);
+  }
+  return text;
 }
 
 void InputStream::findSpecials() {
@@ -101,100 +155,8 @@ InputStream::SkipEnd InputStream::skipThroughStretches(char delimiter,
 void InputStream::skipByteOrderMark() {
   if (!atStart_) return;
   atStart_ = false;
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
   std::string_view block(buffer_.data() + position_, limit_ - position_);
-  if (block.starts_with(kMark)) position_ = counted_ = kMark.size();
-}
-
-void InputStream::countThrough(size_t end) {
-  if (markPending_ && mark_ <= passed_ + end) {
-    countRange(indexOf(mark_));
-    markLocation_ = {line_, column_};
-    markPending_ = false;
-  }
-  countRange(end);
-}
-
-namespace {
-
-// Written as a plain sum so that compilers vectorise it.
-long countOf(char c, const char* from, const char* to) {
-  long count = 0;
-  for (const char* p = from; p != to; ++p) count += *p == c;
-  return count;
-}
-
-}  // namespace
-
-// Counting whole ranges keeps the reading loops free of any bookkeeping.
-void InputStream::countRange(size_t end) {
-  const char* from = buffer_.data() + counted_;
-  const char* to = buffer_.data() + end;
-  if (long feeds = countOf('\n', from, to); feeds > 0) {
-    line_ += feeds;
-    column_ = 1;
-    from = to;
-    while (from[-1] != '\n') --from;  // back to the last line's start
-  }
-  column_ += static_cast<long>(to - from) - countOf('\r', from, to);
-  counted_ = end;
-}
-
-TextLocation InputStream::location() {
-  countThrough(position_);
-  return {line_, column_};
-}
-
-TextLocation InputStream::markedLocation() {
-  countThrough(position_);
-  return markLocation_;
-}
-
-TextLocation InputStream::locationAt(uint64_t at) {
-  if (at >= passed_ + counted_ && at <= offset()) countThrough(indexOf(at));
-  return {line_, column_};
-}
-
-uint64_t InputStream::findInBlock(char c, uint64_t from, uint64_t to) const {
-  size_t begin = std::min(indexOf(from), limit_);
-  size_t end = std::min(indexOf(to), limit_);
-  if (begin >= end) return to;
-  const void* found = std::memchr(buffer_.data() + begin, c, end - begin);
-  if (found == nullptr) return to;
-  return passed_ + static_cast<uint64_t>(static_cast<const char*>(found) -
-                                         buffer_.data());
-}
-
-// The index in the block of the mark `offset`, or of the block's start.
-size_t InputStream::indexOf(uint64_t offset) const {
-  return offset < passed_ ? 0 : static_cast<size_t>(offset - passed_);
-}
-
-std::string InputStream::textBefore(uint64_t end, size_t count) const {
-  std::string text;
-  for (size_t i = std::min(indexOf(end), limit_); i > 0 && text.size() < count;
-       --i) {
-    if (buffer_[i - 1] != '\r') text.push_back(buffer_[i - 1]);
-  }
-  std::reverse(text.begin(), text.end());
-  return text;
-}
-
-std::string InputStream::textSince(uint64_t begin) const {
-  std::string text;
-  for (size_t i = indexOf(begin); i < position_; ++i) {
-    if (buffer_[i] != '\r') text.push_back(buffer_[i]);
-  }
-  return text;
-}
-
-std::string InputStream::textAfter(size_t count) const {
-  std::string text;
-  for (size_t i = position_; i < limit_ && text.size() < count; ++i) {
-    if (buffer_[i] == kCtrlZ) break;
-    if (buffer_[i] != '\r') text.push_back(buffer_[i]);
-  }
-  return text;
+  if (block.starts_with(kByteOrderMark)) position_ = kByteOrderMark.size();
 }
 
 }  // namespace vorelta

@@ -6,16 +6,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/raw_io.h"
+
 namespace vorelta {
 
-/// A place in a text file: lines and columns count from 1.
-struct TextLocation {
-  long line = 1;
-  long column = 1;
+/// Told of every byte the stream consumes, in order, before the stream lets
+/// go of it: for a reader of messages that must quote or place the text
+/// whatever the reads delivered. `bytes` are as they stood in the file
+/// (carriage returns included, see InputStream::isDropped) and begin at the
+/// consumed place `at` (InputStream::offset()).
+class ConsumedText {
+ public:
+  virtual void consumed(std::string_view bytes, uint64_t at) = 0;
+
+ protected:
+  ~ConsumedText() = default;
 };
 
 /// The timing file, read front to back as text: every carriage return is
@@ -24,8 +34,8 @@ struct TextLocation {
 /// it is. A failing read of the file counts as the end of the input; its
 /// error number is kept for the caller to report.
 ///
-/// The state is three flags, end of input, read failed and unusable, that
-/// nothing ever clears. The reading operations built on this class do
+/// The state is two flags, end of input and read failed, that nothing ever
+/// clears. The reading operations built on this class do
 /// nothing on a stream that is not good.
 ///
 /// A UTF-8 byte-order mark at the very start is not delivered: an editor
@@ -34,13 +44,19 @@ class InputStream {
  public:
   static constexpr int kEnd = -1;
 
+  /// One read of at most `capacity` bytes into `buffer`.
+  using Source = std::function<ReadResult(char* buffer, size_t capacity)>;
+
   /// A stream over an open file descriptor, read in large blocks. The
   /// descriptor stays the caller's to close.
   static InputStream fromFile(int fd);
+  /// A stream over whatever `source` delivers, read after read.
+  static InputStream fromSource(Source source);
   /// A stream over bytes held in memory, read by the same text rules.
   static InputStream fromText(std::string_view bytes);
-  /// A stream that could not be opened: unusable from the start.
-  static InputStream unusableStream();
+
+  /// Whether the text rules drop the byte `c` wherever it stands.
+  static bool isDropped(char c) { return c == '\r'; }
 
   /// The next character that the text rules deliver, as an unsigned char
   /// value, or kEnd at the end of the input. Sets no flag.
@@ -84,60 +100,34 @@ class InputStream {
   bool good() const { return flags_ == 0; }
   bool endOfInput() const { return (flags_ & kEndOfInputFlag) != 0; }
   bool readFailed() const { return (flags_ & kReadFailedFlag) != 0; }
-  bool unusable() const { return (flags_ & kUnusableFlag) != 0; }
   void setEndOfInput() { flags_ |= kEndOfInputFlag; }
   void setReadFailed() { flags_ |= kReadFailedFlag; }
 
   /// The system's error number of a failed read of the file, or 0.
   int readError() const { return readError_; }
 
-  /// Where the next character stands, as the text rules deliver it: lines
-  /// and columns count from 1, carriage returns take no column. Counted
-  /// only when asked, over what was consumed since the last question.
-  TextLocation location();
-
-  /// Marks the place of the next character, for markedLocation() to give
-  /// later at the cost of a location() now: the stream resolves the mark
-  /// when it next counts, before the place leaves memory.
-  void markPlace() {
-    mark_ = offset();
-    markPending_ = true;
-  }
-  TextLocation markedLocation();
-
-  /// The location of the consumed place `at`: exact while it is not yet
-  /// counted past (no location() asked for since, no block read), else that
-  /// of the next character.
-  TextLocation locationAt(uint64_t at);
-
   /// How many bytes the stream has consumed (carriage returns included):
-  /// a mark for the text functions below.
+  /// the place of the next one, for ConsumedText.
   uint64_t offset() const { return passed_ + position_; }
 
-  /// Delivered characters for messages about the text, never for reading
-  /// it, and only as far as the block in memory holds them: up to `count`
-  /// before the mark `end`, those from the mark `begin` up to the next
-  /// character, and up to `count` from the next character on. None of them
-  /// consumes anything.
-  std::string textBefore(uint64_t end, size_t count) const;
-  std::string textSince(uint64_t begin) const;
-  std::string textAfter(size_t count) const;
-  /// The mark of the first `c` from the mark `from` up to the mark `to`, as
-  /// far as the block holds them, or `to` when there is none.
-  uint64_t findInBlock(char c, uint64_t from, uint64_t to) const;
-  /// Whether a `c` was consumed from the mark `from` on, as far as the block
-  /// holds it: the quick test before findInBlock, for a reader that looks
-  /// for what it should not have passed.
-  bool consumedSince(char c, uint64_t from) const {
-    const size_t begin =
-        from < passed_ ? 0 : static_cast<size_t>(from - passed_);
-    return begin < position_ &&
-           std::memchr(buffer_.data() + begin, c, position_ - begin) != nullptr;
+  /// From now on, `sink` (or nobody, when null) is told of every byte
+  /// consumed from the next one on.
+  void handConsumedTo(ConsumedText* sink);
+  /// Tells the sink of what was consumed since it was last told.
+  void handOver() {
+    if (sink_ != nullptr && handed_ != position_) handOverNow();
   }
+
+  /// Up to `count` of the characters that the text rules deliver from the
+  /// next one on, ending before the first for which `stop` holds or at the
+  /// end of the input. Consumes nothing, but reads on as far as it must, so
+  /// it waits for a pipe or a terminal: for messages, never for reading.
+  std::string lookAhead(size_t count, bool (*stop)(char));
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;
   static constexpr char kCtrlZ = 0x1A;
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
   InputStream() = default;
   static bool isPlain(char c) { return c != '\r' && c != kCtrlZ; }
@@ -159,16 +149,16 @@ class InputStream {
   }
   SkipEnd skipThroughStretches(char delimiter, size_t left);
   bool refill();
+  // The refill of peek() and of lookAhead: keeps the bytes from position_
+  // on; false when no byte is left.
+  bool readMore();
+  bool readAppending();
+  void handOverNow();
   void skipByteOrderMark();
   // Looks for the carriage return and the Ctrl-Z of a new block.
   void findSpecials();
   void findCarriageReturn();
   size_t indexOfFirst(char c) const;
-  size_t indexOf(uint64_t offset) const;
-  // Brings line_ and column_ forward to buffer_[end], resolving the mark
-  // on the way.
-  void countThrough(size_t end);
-  void countRange(size_t end);
 
   std::vector<char> buffer_;
   uint64_t passed_ = 0;  // bytes of the blocks before this one
@@ -179,22 +169,16 @@ class InputStream {
   // looked for again once position_ has passed it.
   size_t carriageReturnAt_ = 0;
   size_t ctrlZAt_ = 0;
-  int fd_ = -1;                   // -1: nothing more to read
+  Source source_;                 // empty: nothing more to read
   bool sourceExhausted_ = false;  // Ctrl-Z met, or the file has no more bytes
   int readError_ = 0;
-  // The three flags as bits of one byte: good() is one test.
+  // The two flags as bits of one byte: good() is one test.
   static constexpr uint8_t kEndOfInputFlag = 1;
   static constexpr uint8_t kReadFailedFlag = 2;
-  static constexpr uint8_t kUnusableFlag = 4;
   uint8_t flags_ = 0;
   bool atStart_ = true;  // no block looked at yet
-  // The location of buffer_[counted_]; what lies before it is counted.
-  size_t counted_ = 0;
-  long line_ = 1;
-  long column_ = 1;
-  uint64_t mark_ = 0;
-  bool markPending_ = false;
-  TextLocation markLocation_;
+  ConsumedText* sink_ = nullptr;
+  size_t handed_ = 0;  // buffer_[handed_] on are not yet told to sink_
 };
 
 }  // namespace vorelta

@@ -13,6 +13,7 @@ namespace vorelta {
 namespace {
 
 using vorelta_test::delivered;
+using vorelta_test::piecesOf;
 
 TEST(InputStreamTest, TextRules) {
   using namespace std::string_literals;
@@ -68,77 +69,6 @@ TEST(InputStreamTest, ReadsAFileAcrossManyBlocks) {
   InputStream in = InputStream::fromFile(opened.fd);
   EXPECT_EQ(delivered(in), expected);
   EXPECT_EQ(closeFile(opened.fd), 0);
-
-  const OpenResult again = openForReading(dir / "big.txt");
-  ASSERT_GE(again.fd, 0) << errorText(again.error);
-  InputStream counted = InputStream::fromFile(again.fd);
-  for (size_t i = 0; i < expected.size() - 3; ++i) counted.get();
-  TextLocation where = counted.location();  // before "99" of "line 39999"
-  EXPECT_EQ(where.line, 40000);
-  EXPECT_EQ(where.column, 9);
-  EXPECT_EQ(closeFile(again.fd), 0);
-}
-
-// The stream after `count` characters were taken from `bytes`.
-InputStream after(std::string_view bytes, int count) {
-  InputStream in = InputStream::fromText(bytes);
-  for (int i = 0; i < count; ++i) in.get();
-  return in;
-}
-
-TEST(InputStreamTest, LocationCountsDeliveredCharacters) {
-  struct Case {
-    const char* bytes;
-    int taken;
-    long line;
-    long column;
-  };
-  const Case cases[] = {
-      {"abc", 0, 1, 1},
-      {"abc", 2, 1, 3},
-      {"ab\ncd", 3, 2, 1},
-      {"ab\ncd", 5, 2, 3},       // the end of the input
-      {"a\r\nb\r\nc", 4, 3, 1},  // CR LF counts as one line end
-      {"\r\r\rab", 1, 1, 2},     // carriage returns take no column
-      {"\n\n\n", 3, 4, 1},
-      {"\xEF\xBB\xBF"
-       "ab",
-       1, 1, 2},                // the byte-order mark is no character
-      {"ab\x1A\ncd", 5, 1, 3},  // nothing after Ctrl-Z counts
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    InputStream in = after(c.bytes, c.taken);
-    TextLocation where = in.location();
-    EXPECT_EQ(where.line, c.line);
-    EXPECT_EQ(where.column, c.column);
-  }
-}
-
-TEST(InputStreamTest, LocationAskedAgainAndAtEarlierPlaces) {
-  InputStream in = InputStream::fromText("ab\ncd\nef\ngh");
-  in.get();
-  uint64_t secondLine = in.offset() + 2;
-  in.markPlace();  // at "b"
-  for (int i = 0; i < 4; ++i) in.get();
-  EXPECT_EQ(in.locationAt(secondLine).line, 2);
-  EXPECT_EQ(in.locationAt(secondLine).column, 1);
-  EXPECT_EQ(in.location().column, 3);  // after "cd"
-  for (int i = 0; i < 4; ++i) in.get();
-  EXPECT_EQ(in.location().line, 4);
-  EXPECT_EQ(in.markedLocation().line, 1);
-  EXPECT_EQ(in.markedLocation().column, 2);
-}
-
-TEST(InputStreamTest, TextForMessages) {
-  InputStream in = after("x=\r\n 12,5 rest", 5);  // up to "1"
-  uint64_t number = in.offset() - 1;
-  in.get();
-  EXPECT_EQ(in.textSince(number), "12");
-  EXPECT_EQ(in.textBefore(number, 3), "=\n ");
-  EXPECT_EQ(in.textAfter(4), ",5 r");
-  EXPECT_EQ(in.findInBlock(',', 0, in.offset() + 5), in.offset());
-  EXPECT_EQ(in.findInBlock('!', 0, in.offset() + 5), in.offset() + 5);
 }
 
 TEST(InputStreamTest, ByteOrderMarkOnlyAtTheStart) {
@@ -153,12 +83,62 @@ TEST(InputStreamTest, ByteOrderMarkOnlyAtTheStart) {
   }
 }
 
-TEST(InputStreamTest, UnusableStreamIsNotGood) {
-  InputStream in = InputStream::unusableStream();
-  EXPECT_FALSE(in.good());
-  EXPECT_TRUE(in.unusable());
-  EXPECT_FALSE(in.endOfInput());
-  EXPECT_FALSE(in.readFailed());
+// Reads of any size deliver the same characters, a byte-order mark cut
+// by them included.
+TEST(InputStreamTest, ReadsOfAnySizeDeliverTheSame) {
+  const std::string bytes = "\xEF\xBB\xBF[A]\r\n= 1\r\n\x1A" "after";
+  for (size_t size : {1, 2, 3, 5, 64}) {
+    SCOPED_TRACE(size);
+    InputStream in = InputStream::fromSource(piecesOf(bytes, {size}));
+    EXPECT_EQ(delivered(in), "[A]\n= 1\n");
+  }
+}
+
+TEST(InputStreamTest, LookAheadReadsOnAndConsumesNothing) {
+  const std::string bytes = "ab\r\ncd ef\x1Agh";
+  for (size_t size : {1, 2, 100}) {
+    SCOPED_TRACE(size);
+    InputStream in = InputStream::fromSource(piecesOf(bytes, {size}));
+    EXPECT_EQ(in.get(), 'a');
+    auto never = [](char) { return false; };
+    auto blank = [](char c) { return c == ' '; };
+    EXPECT_EQ(in.lookAhead(3, never), "b\nc");
+    EXPECT_EQ(in.lookAhead(20, blank), "b\ncd");
+    EXPECT_EQ(in.lookAhead(20, never), "b\ncd ef");  // not past Ctrl-Z
+    EXPECT_EQ(delivered(in), "b\ncd ef");
+  }
+}
+
+// What a stream consumes is handed over whole and in order, however it
+// was read, from the place the sink was given on.
+TEST(InputStreamTest, HandsOverWhatItConsumes) {
+  struct Kept final : ConsumedText {
+    std::string bytes;
+    uint64_t next = 0;
+    bool inOrder = true;
+    void consumed(std::string_view piece, uint64_t at) override {
+      inOrder = inOrder && at == next;
+      bytes.append(piece);
+      next = at + piece.size();
+    }
+  };
+  const std::string bytes = "\xEF\xBB\xBF" "ab\r\ncd\x1A" "ef";
+  for (size_t size : {1, 4, 100}) {
+    SCOPED_TRACE(size);
+    InputStream in = InputStream::fromSource(piecesOf(bytes, {size}));
+    EXPECT_EQ(in.get(), 'a');
+    Kept kept;
+    kept.next = in.offset();
+    in.handConsumedTo(&kept);
+    in.get();
+    in.lookAhead(3, [](char) { return false; });
+    EXPECT_EQ(kept.bytes.size(), size <= 4 ? 1u : 0u);  // read on: told
+    delivered(in);
+    in.handOver();
+    EXPECT_EQ(kept.bytes, "b\r\ncd");
+    EXPECT_TRUE(kept.inOrder);
+    in.handConsumedTo(nullptr);
+  }
 }
 
 }  // namespace

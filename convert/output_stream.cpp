@@ -2,6 +2,7 @@
 #include "convert/output_stream.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/raw_io.h"
@@ -18,6 +19,23 @@ int closedStandardOutputError = 0;
 Sink sinkFor(int fd) {
   return [fd](std::string_view bytes) { return writeAll(fd, bytes); };
 }
+
+namespace {
+
+// The sink of a dialogue whose lines end in CR LF.
+Sink crLfSinkFor(int fd) {
+  return [fd](std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+      if (c == '\n') text.push_back('\r');
+      text.push_back(c);
+    }
+    return writeAll(fd, text);
+  };
+}
+
+}  // namespace
 
 OutputStream::OutputStream(Sink sink, Mode mode, OutputStream* flushFirst)
     : sink_(std::move(sink)),
@@ -73,12 +91,14 @@ OutputStream& standardError() {
 }
 
 void setUpStandardStreams(bool standardOutputIsTerminal,
-                          int standardOutputError) {
+                          bool dialogueInCrLf, int standardOutputError) {
   closedStandardOutputError = standardOutputError;
   standardOutput().setMode(standardOutputIsTerminal
                                ? OutputStream::Mode::kWriteThrough
                                : OutputStream::Mode::kBuffered);
-  standardError();  // made now, so that nothing is made during a stop
+  // Made now, so that nothing is made during a stop.
+  OutputStream& dialogue = standardError();
+  if (dialogueInCrLf) dialogue.setSink(crLfSinkFor(kStandardError));
 }
 
 }  // namespace vorelta

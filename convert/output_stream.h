@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace vorelta {
 
@@ -44,6 +45,7 @@ class OutputStream {
 
   /// Between write-through and buffered only: a stream of blocks is made so.
   void setMode(Mode mode) { mode_ = mode; }
+  void setSink(Sink sink) { sink_ = std::move(sink); }
 
   void write(std::string_view text) {
     // The common case inline: buffered text that fits what is held.
@@ -102,10 +104,11 @@ class OutputStream {
 OutputStream& standardOutput();
 OutputStream& standardError();
 
-/// Chooses once, at start, whether standard output writes through. When
+/// Chooses once, at start, whether standard output writes through, and
+/// whether the dialogue on standard error ends its lines in CR LF. When
 /// `standardOutputError` is not 0, standard output was not open when the
 /// program started: every write to it fails with that error.
-void setUpStandardStreams(bool standardOutputIsTerminal,
+void setUpStandardStreams(bool standardOutputIsTerminal, bool dialogueInCrLf,
                           int standardOutputError = 0);
 
 }  // namespace vorelta

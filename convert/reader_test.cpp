@@ -127,7 +127,9 @@ TEST(ReaderTest, NumbersWithThousandsOfDigitsAreLimited) {
       {"-" + nines + ".5", -FLT_MAX},
       {"0." + zeros + "1", 0.0f},
       {zeros + "12.5", 12.5f},  // leading zeros keep the integer at zero
-      {"12.5" + zeros, 12.5f},  // the integer overflows: limited, no stop
+      // The digits' integer exceeds the extended range before the exponent
+      // could bring it back: the value is limited as too large, no stop.
+      {"12.5" + zeros, FLT_MAX},
       {"0." + zeros + "1e6001", 1.0f},
   };
   for (const Case& c : cases) {
@@ -135,13 +137,7 @@ TEST(ReaderTest, NumbersWithThousandsOfDigitsAreLimited) {
     InputStream in = InputStream::fromText(c.text);
     float field = kOld;
     readReal(in, field);
-    if (c.text.rfind("12.5", 0) == 0) {
-      // The digits' integer exceeds the extended range before the exponent
-      // could bring it back: the value is limited as too large.
-      EXPECT_EQ(bitsOf(field), bitsOf(FLT_MAX)) << hex(field);
-    } else {
-      EXPECT_EQ(bitsOf(field), bitsOf(c.value)) << hex(field);
-    }
+    EXPECT_EQ(bitsOf(field), bitsOf(c.value)) << hex(field);
     EXPECT_TRUE(in.good());
   }
 }
@@ -257,10 +253,10 @@ TEST(ReaderTest, NumbersAcrossBlocksAndCarriageReturns) {
   EXPECT_EQ(closeFile(opened.fd), 0);
 }
 
-// A carriage return inside a number sends it down the general road; the
-// short road for numbers in memory must give the same bits, errno and rest,
-// around its bound of 19 significant digits above all.
-TEST(ReaderTest, NumbersInMemoryReadAsOnTheGeneralRoad) {
+// A carriage return inside a number sends it to the general scanner; the
+// scanner of common numbers in memory must give the same bits, errno and
+// rest, around its bound of 19 significant digits above all.
+TEST(ReaderTest, NumbersInMemoryReadAsByTheGeneralScanner) {
   std::mt19937_64 random(20261222);
   const char* const signs[] = {"", "-", "+"};
   const char* const ends[] = {" ", "x", ",5", "e", ".", "\n"};
@@ -503,80 +499,6 @@ TEST(ReaderTest, LongGapBeforeAnEqualsSign) {
   EXPECT_EQ(record.hDisplayUs, 7.5f);
   EXPECT_EQ(record.hFrontPorchUs, 0.5f);  // after "=" no. 7, two further on
   EXPECT_EQ(flagsOf(in), "E");
-}
-
-}  // namespace
-}  // namespace vorelta
-
-namespace vorelta {
-namespace {
-
-// What a read leaves: every field's bits, the flags and the rest of input.
-std::string stateAfterRead(const std::string& text,
-                           const ProblemHandler* onProblem) {
-  InputStream in = InputStream::fromText(text);
-  TimingRecord r;
-  r.hDisplayUs = kOld;
-  readTimingRecord(in, r, onProblem);
-  std::string state = std::string(r.header.data()) + '|' + r.polarityChar;
-  for (float f : {r.pixelClockMHz, r.linePeriodUs, r.hDisplayUs,
-                  r.hFrontPorchUs, r.hSyncUs, r.hBackPorchUs, r.hSyncPolarity,
-                  r.vDisplayUs, r.vFrontPorchUs, r.vSyncUs, r.vBackPorchUs,
-                  r.vSyncPolarity, r.interlace}) {
-    state += '|' + hex(f);
-  }
-  return state + '|' + flagsOf(in) + '|' + delivered(in);
-}
-
-// Listening for problems changes nothing of the reading; each problem is
-// told once, in the order of the text.
-TEST(ReaderTest, ProblemsAreToldWithoutChangingTheReading) {
-  using Kind = ProblemKind;
-  struct Case {
-    const char* what;
-    std::string text;
-    std::vector<Kind> told;
-  };
-  const std::string vga = vgaRecord();
-  auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string text = vga;
-    text.replace(text.find(from), from.size(), to);
-    return text;
-  };
-  const Case cases[] = {
-      {"a clean record", vga + vga, {}},
-      {"a word", replaced("0.636", "none"), {Kind::kNotANumber}},
-      {"a sign alone at the end",
-       vga.substr(0, vga.find("0.636")) + "-",
-       {Kind::kInputEnded}},
-      {"the end after the header", "[A]\n", {Kind::kInputEnded}},
-      {"the end without the last line feed", vga.substr(0, vga.size() - 1), {}},
-      {"a header taken for values",
-       replaced("Interlace =", "Interlace") + vga,
-       {Kind::kHeaderPassedOver}},
-      {"a header right after a header",
-       "[A]\n" + vga,
-       {Kind::kHeaderPassedOver}},
-      {"no = in 255 characters",
-       replaced("= 3.813", std::string(300, ' ')),
-       {Kind::kNoEqualsSign, Kind::kNotANumber}},
-      {"polarities", replaced("= -", "= negative"), {Kind::kOddPolarity}},
-      {"limited and zero",
-       replaced("25.422", "1e39").replace(vga.find("6.356"), 5, "1e-50"),
-       {Kind::kLimited}},  // the passed-over value is never read
-      {"too small", replaced("0.636", "1e-50"), {Kind::kBecameZero}},
-      {"decimal comma", replaced("25.175", "25,175"), {Kind::kDecimalComma}},
-      {"a comma that ends a number", replaced("25.175", "25, 175"), {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<Kind> told;
-    const ProblemHandler note = [&](const RecordProblem& p) {
-      told.push_back(p.kind);
-    };
-    EXPECT_EQ(stateAfterRead(c.text, &note), stateAfterRead(c.text, nullptr));
-    EXPECT_EQ(told, c.told);
-  }
 }
 
 }  // namespace

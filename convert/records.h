@@ -15,8 +15,26 @@ inline constexpr uint32_t kPolarityMinusBits = 0x00000000;  // "-": +0.0
 inline constexpr uint32_t kPolarityPlusBits = 0x3F800000;   // "+": +1.0
 inline constexpr uint32_t kPolarityOtherBits = 0xBF800000;  // other: -1.0
 
+/// The three codes: how a timing record writes each (any character but "-"
+/// and "+" reads as the third), how an MGA.MON record writes it, and its
+/// bit pattern.
+struct PolarityRow {
+  char timingText;
+  char monitorText;
+  uint32_t bits;
+};
+inline constexpr std::array<PolarityRow, 3> kPolarities = {{
+    {'-', '0', kPolarityMinusBits},
+    {'+', '1', kPolarityPlusBits},
+    {'?', '?', kPolarityOtherBits},
+}};
+
 /// The code of one polarity character, set by its bit pattern.
 PolarityCode polarityFromChar(unsigned char c);
+
+/// The row of a code: compared exactly with +0.0 and +1.0, anything else
+/// being the third.
+const PolarityRow& polarityRowOf(PolarityCode code);
 
 /// Room for the header line: 79 characters and the terminating NUL.
 inline constexpr int kHeaderCapacity = 80;

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/monitor_format.h"
 #include "number/extended_real.h"
+#include "number/ieee.h"
 #include "number/normal_real.h"
 #include "number/uint128.h"
 
@@ -24,14 +26,11 @@ void endLine(OutputStream& out, LineEnd kind) {
   if (kind == LineEnd::kFlushing) out.flush();
 }
 
-// Every count label has the same width, "PIXEL_CLK  = " and the rest.
-constexpr size_t kCountLabelSize = 13;
 // The label, an int64_t's up to 20 characters and CR LF.
 constexpr size_t kLongestCountLine = kCountLabelSize + 20 + 2;
 
-size_t composeCountLine(char* at, const char (&label)[kCountLabelSize + 1],
-                        int64_t count) {
-  std::memcpy(at, label, kCountLabelSize);
+size_t composeCountLine(char* at, const MonitorKeyRow& key, int64_t count) {
+  std::memcpy(at, key.label.data(), kCountLabelSize);
   char* end =
       std::to_chars(at + kCountLabelSize, at + kLongestCountLine, count).ptr;
   end[0] = '\r';
@@ -41,13 +40,15 @@ size_t composeCountLine(char* at, const char (&label)[kCountLabelSize + 1],
 
 // Held text gets the whole line in one step, in place; written through, the
 // label, the count and the line end go out as pieces of their own.
-void writeCountLine(OutputStream& out, const char (&label)[kCountLabelSize + 1],
-                    int64_t count, LineEnd kind) {
+void writeCountLine(OutputStream& out, const ModeRecord& mode, MonitorKey key,
+                    LineEnd kind) {
+  const MonitorKeyRow& row = kMonitorKeys[key];
+  const int64_t count = mode.*row.count;
   if (char* room = out.roomFor(kLongestCountLine)) {
-    out.keep(composeCountLine(room, label, count));
+    out.keep(composeCountLine(room, row, count));
   } else {
     char line[kLongestCountLine];
-    const size_t size = composeCountLine(line, label, count);
+    const size_t size = composeCountLine(line, row, count);
     const std::string_view text(line, size);
     out.write(text.substr(0, kCountLabelSize));
     out.write(text.substr(kCountLabelSize, size - kCountLabelSize - 2));
@@ -56,11 +57,12 @@ void writeCountLine(OutputStream& out, const char (&label)[kCountLabelSize + 1],
   if (kind == LineEnd::kFlushing) out.flush();
 }
 
-// "0", "1" or "?": the codes are compared exactly.
-std::string_view polarityText(PolarityCode code) {
-  if (code == 0.0f) return "0";
-  if (code == 1.0f) return "1";
-  return "?";
+// The polarity line without its line end: "0", "1" or "?".
+void writePolarityLine(OutputStream& out, const ModeRecord& mode,
+                       MonitorKey key) {
+  const MonitorKeyRow& row = kMonitorKeys[key];
+  out.write(row.label);
+  out.write({&polarityRowOf(mode.*row.polarity).monitorText, 1});
 }
 
 // The double nearest to 5 * 10^-(a+1), half a unit of the sixth decimal,
@@ -71,7 +73,8 @@ constexpr double kHalfUnits[] = {
 };
 constexpr int kHalfUnitCount = 21;
 
-// The general road: every step an operation of ExtendedReal.
+// The extended steps, which define the text: every step an operation of
+// ExtendedReal.
 
 // Scales `m` into [1, 10) by a power of ten estimated from the binary
 // exponent; `k` becomes the decimal exponent of the leading digit.
@@ -116,7 +119,7 @@ class ExtendedDigits {
   ExtendedReal m_;
 };
 
-// The short road: the same steps on positive normal values, where the power
+// The normal steps: the same steps on positive normal values, where the power
 // of ten is exact (|k| <= 27) and m ends in [1, 16), so that nothing leaves
 // the normal range and a digit is an integer step.
 
@@ -131,9 +134,10 @@ constexpr bool isBelow(NormalReal a, NormalReal b) {
 constexpr NormalReal normalOfDouble(double value) {
   // Preconditions: value is positive and normal.
   const auto bits = std::bit_cast<uint64_t>(value);
-  const auto biased = static_cast<int32_t>(bits >> 52);
-  return normalized((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52),
-                    biased - 1023 - 52);
+  const auto biased = static_cast<int32_t>(bits >> ieee::kDoubleFractionBits);
+  return normalized((bits & ieee::kDoubleFractionMask) | ieee::kDoubleHiddenBit,
+                    biased - ieee::kDoubleExponentBias -
+                        ieee::kDoubleFractionBits);
 }
 
 constexpr auto kNormalHalfUnits = [] {
@@ -145,7 +149,7 @@ constexpr auto kNormalHalfUnits = [] {
 }();
 
 // scaleToLeadingDigit and roundToSixDecimals in NormalReal; false where the
-// short road does not hold.
+// normal steps do not hold.
 bool scaleAndRoundInNormalSteps(NormalReal& m, int& k) {
   k = (m.exponent + 63) * 2466 / 8192;
   if (k > kLargestExactPowerOfTen || k < -kLargestExactPowerOfTen) return false;
@@ -231,14 +235,16 @@ std::string_view fixedDigits(Digits digits, int k, bool negative,
   return std::string_view(buffer.data(), size);
 }
 
-enum class Road { kShortest, kExtendedSteps };
+// The tiers of the text: the normal steps where they hold, else the
+// extended steps; or the extended steps alone.
+enum class Tiers { kNormalStepsFirst, kExtendedStepsOnly };
 
-std::string_view fixedRealText(float value, Road road,
+std::string_view fixedRealText(float value, Tiers tiers,
                                FixedRealBuffer& buffer) {
   if (value == 0) return "0";
   const ExtendedReal magnitude = ExtendedReal::fromFloat(std::fabs(value));
   int k = 0;
-  if (road == Road::kShortest) {
+  if (tiers == Tiers::kNormalStepsFirst) {
     NormalReal m = magnitude.normal();
     if (scaleAndRoundInNormalSteps(m, k)) {
       return fixedDigits(IntegerDigits(m), k, value < 0, buffer);
@@ -254,38 +260,36 @@ std::string_view fixedRealText(float value, Road road,
 
 std::string formatFixedReal(float value) {
   FixedRealBuffer buffer;
-  return std::string(fixedRealText(value, Road::kShortest, buffer));
+  return std::string(fixedRealText(value, Tiers::kNormalStepsFirst, buffer));
 }
 
 std::string formatFixedRealInExtendedSteps(float value) {
   FixedRealBuffer buffer;
-  return std::string(fixedRealText(value, Road::kExtendedSteps, buffer));
+  return std::string(fixedRealText(value, Tiers::kExtendedStepsOnly, buffer));
 }
 
 void writeHorizontalLines(const ModeRecord& mode, OutputStream& out) {
   out.write(mode.header.data());
   endLine(out, LineEnd::kFlushing);
-  writeCountLine(out, "PIXEL_CLK  = ", mode.pixelClockKHz, LineEnd::kPlain);
-  writeCountLine(out, "H_DISP     = ", mode.hDisp, LineEnd::kFlushing);
-  writeCountLine(out, "H_FPORCH   = ", mode.hFrontPorch, LineEnd::kFlushing);
-  writeCountLine(out, "H_SYNC     = ", mode.hSync, LineEnd::kFlushing);
-  writeCountLine(out, "H_BPORCH   = ", mode.hBackPorch, LineEnd::kFlushing);
-  out.write("H_SYNC_POL = ");
-  out.write(polarityText(mode.hSyncPolarity));
+  writeCountLine(out, mode, kPixelClockKey, LineEnd::kPlain);
+  for (MonitorKey key : {kHDispKey, kHFrontPorchKey, kHSyncKey,
+                         kHBackPorchKey}) {
+    writeCountLine(out, mode, key, LineEnd::kFlushing);
+  }
+  writePolarityLine(out, mode, kHSyncPolarityKey);
 }
 
 void writeVerticalLines(const ModeRecord& mode, OutputStream& out) {
   endLine(out, LineEnd::kFlushing);  // of the H_SYNC_POL line
-  writeCountLine(out, "V_DISP     = ", mode.vDisp, LineEnd::kFlushing);
-  writeCountLine(out, "V_FPORCH   = ", mode.vFrontPorch, LineEnd::kFlushing);
-  writeCountLine(out, "V_SYNC     = ", mode.vSync, LineEnd::kFlushing);
-  writeCountLine(out, "V_BPORCH   = ", mode.vBackPorch, LineEnd::kFlushing);
-  out.write("V_SYNC_POL = ");
-  out.write(polarityText(mode.vSyncPolarity));
+  for (MonitorKey key : {kVDispKey, kVFrontPorchKey, kVSyncKey,
+                         kVBackPorchKey}) {
+    writeCountLine(out, mode, key, LineEnd::kFlushing);
+  }
+  writePolarityLine(out, mode, kVSyncPolarityKey);
   endLine(out, LineEnd::kFlushing);
-  out.write("INTERLACE_ENABLE = ");
+  out.write(kMonitorKeys[kInterlaceKey].label);
   FixedRealBuffer buffer;
-  out.write(fixedRealText(mode.interlace, Road::kShortest, buffer));
+  out.write(fixedRealText(mode.interlace, Tiers::kNormalStepsFirst, buffer));
   endLine(out, LineEnd::kPlain);
   endLine(out, LineEnd::kPlain);  // the empty line that ends the record
 }

@@ -12,22 +12,27 @@
 namespace vorelta {
 namespace {
 
+// A count of an MGA.MON record and the timing value it decodes to.
 struct CountRow {
   MonitorKey key;
   int64_t ModeRecord::*count;
   TimingField field;
 };
 
+constexpr CountRow countRow(MonitorKey key, TimingField field) {
+  return {key, kMonitorKeys[key].count, field};
+}
+
 // The horizontal counts, then the vertical ones; display first in each.
 constexpr CountRow kCountRows[] = {
-    {kHDispKey, &ModeRecord::hDisp, kHDisplayField},
-    {kHFrontPorchKey, &ModeRecord::hFrontPorch, kHFrontPorchField},
-    {kHSyncKey, &ModeRecord::hSync, kHSyncField},
-    {kHBackPorchKey, &ModeRecord::hBackPorch, kHBackPorchField},
-    {kVDispKey, &ModeRecord::vDisp, kVDisplayField},
-    {kVFrontPorchKey, &ModeRecord::vFrontPorch, kVFrontPorchField},
-    {kVSyncKey, &ModeRecord::vSync, kVSyncField},
-    {kVBackPorchKey, &ModeRecord::vBackPorch, kVBackPorchField},
+    countRow(kHDispKey, kHDisplayField),
+    countRow(kHFrontPorchKey, kHFrontPorchField),
+    countRow(kHSyncKey, kHSyncField),
+    countRow(kHBackPorchKey, kHBackPorchField),
+    countRow(kVDispKey, kVDisplayField),
+    countRow(kVFrontPorchKey, kVFrontPorchField),
+    countRow(kVSyncKey, kVSyncField),
+    countRow(kVBackPorchKey, kVBackPorchField),
 };
 constexpr std::span<const CountRow> kHorizontalRows =
     std::span(kCountRows).first(4);
@@ -73,10 +78,8 @@ int64_t totalOf(const ModeRecord& mode, std::span<const CountRow> rows) {
   return total;
 }
 
-std::string_view polarityText(PolarityCode code) {
-  if (code == 0.0f) return "-";
-  if (code == 1.0f) return "+";
-  return "?";
+std::string polarityText(PolarityCode code) {
+  return std::string(1, polarityRowOf(code).timingText);
 }
 
 std::string informationText(double value, std::string_view unit = {}) {
@@ -165,14 +168,29 @@ class RecordDecoder {
     return true;
   }
 
+  // Each time as a manual prints it, the count times the line that the
+  // horizontal counts make (their total over the clock) at three decimals,
+  // where that gives the count back over the line period written; else
+  // the count times that line period.
   bool decodeVerticalTimes() {
     const float period = period_;
+    const double line = static_cast<double>(totalOf(mode_, kHorizontalRows)) *
+                        1000 / static_cast<double>(mode_.pixelClockKHz);
     for (const CountRow& row : kVerticalRows) {
       const int64_t count = mode_.*row.count;
-      if (!decodeTime(
-              row, static_cast<double>(count) * period,
-              [=](float time) { return verticalCount(time, period) == count; },
-              "at a line of " + periodText_ + " us")) {
+      const Acceptance accepts = [=](float time) {
+        return verticalCount(time, period) == count;
+      };
+      if (mode_.pixelClockKHz != 0) {
+        std::string text =
+            fixedText(static_cast<double>(count) * line, kFewestDecimals);
+        if (accepts(readBack(text))) {
+          timing_.values[row.field] = std::move(text);
+          continue;
+        }
+      }
+      if (!decodeTime(row, static_cast<double>(count) * period, accepts,
+                      "at a line of " + periodText_ + " us")) {
         return false;
       }
     }
@@ -211,10 +229,11 @@ class RecordDecoder {
         static_cast<double>(totalOf(mode_, kHorizontalRows.subspan(1))) /
         clock_);
     values[kVTotalField] = std::to_string(interlaced ? 2 * vTotal - 1 : vTotal);
+    // Over the line the horizontal counts make, as the vertical times.
     values[kVBlankingField] = informationText(
         (static_cast<double>(totalOf(mode_, kVerticalRows.subspan(1))) -
          halfLine) *
-        period_);
+        static_cast<double>(totalOf(mode_, kHorizontalRows)) / clock_);
     values[kHSyncPolarityField] = polarityText(mode_.hSyncPolarity);
     values[kVSyncPolarityField] = polarityText(mode_.vSyncPolarity);
     values[kInterlaceField] = interlaceTimingText(record_.interlaceText);

@@ -19,10 +19,13 @@ struct Refusal {
 };
 
 /// The timing record that the converter turns back into `record`: the
-/// header unchanged; the pixel clock in MHz, each horizontal time, the line
-/// period (the horizontal total over the clock) and each vertical time
-/// rounded to three decimals, or more where three do not give the count
-/// back through the reader and the arithmetic (decimalTextFor); polarities
+/// header unchanged; the pixel clock in MHz, each horizontal time and the
+/// line period (the horizontal total over the clock) rounded to three
+/// decimals, or more where three do not give the count back through the
+/// reader and the arithmetic (decimalTextFor); each vertical time as a
+/// manual prints it, the count times that exact line at three decimals,
+/// where that gives the count back over the line period written, else the
+/// count times the line period written, as decimalTextFor rounds it; polarities
 /// "-", "+" or "?"; the interlace value as written. The values the reader
 /// passes over say the horizontal frequency (kHz), the vertical frequency
 /// (Hz), the horizontal blanking (us), the vertical total (lines) and the

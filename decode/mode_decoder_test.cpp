@@ -34,6 +34,9 @@ std::variant<TimingText, Refusal> decode(const std::string& text) {
 
 using Values = std::array<std::string, kTimingFieldCount>;
 
+// The vertical times as a manual prints them: the count times the line
+// the horizontal counts make (800 / 25.175 MHz), not times the line period
+// written (31.778 us).
 TEST(ModeDecoderTest, ValuesAtThreeDecimalsAndWhatAPersonWantsToSee) {
   struct Case {
     std::array<const char*, 12> monitor;
@@ -43,15 +46,15 @@ TEST(ModeDecoderTest, ValuesAtThreeDecimalsAndWhatAPersonWantsToSee) {
       {{"25175", "640", "16", "96", "48", "0", "480", "10", "2", "33", "0",
         "0"},
        {"25.175", "31.469 kHz", "59.940 Hz", "31.778", "25.422", "6.356",
-        "0.636", "3.813", "1.907", "-", "525", "15253.440", "1430.010",
-        "317.780", "63.556", "1048.674", "-", "0"}},
+        "0.636", "3.813", "1.907", "-", "525", "15253.227", "1429.990",
+        "317.776", "63.555", "1048.659", "-", "0"}},
       // Interlaced: a field of 408.5 lines is written as 409; the frame
       // has 817, and the field rate is the vertical frequency.
       {{"44900", "1024", "8", "176", "56", "1", "384", "1", "4", "20", "1",
         "1"},
        {"44.900", "35.522 kHz", "86.958 Hz", "28.151", "22.806", "5.345",
-        "0.178", "3.920", "1.247", "+", "817", "10809.984", "689.699", "28.151",
-        "112.604", "563.020", "+", "1"}},
+        "0.178", "3.920", "1.247", "+", "817", "10810.156", "689.710", "28.151",
+        "112.606", "563.029", "+", "1"}},
       // A 1-pixel porch at 16 GHz needs more decimals, and so does the
       // line period that gives the total of 3 back.
       // No lines: no vertical frequency.

@@ -1,42 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "decode/monitor_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 #include <string>
-#include <algorithm>
 
 #include "decode/decimal_search.h"
 
 namespace vorelta {
 namespace {
-
-enum class ValueKind { kCount, kPolarity, kInterlace };
-
-struct KeyRow {
-  std::string_view name;
-  ValueKind kind;
-  int64_t ModeRecord::*count;
-  PolarityCode ModeRecord::*polarity;
-};
-
-// By MonitorKey.
-constexpr KeyRow kKeys[kMonitorKeyCount] = {
-    {"PIXEL_CLK", ValueKind::kCount, &ModeRecord::pixelClockKHz, nullptr},
-    {"H_DISP", ValueKind::kCount, &ModeRecord::hDisp, nullptr},
-    {"H_FPORCH", ValueKind::kCount, &ModeRecord::hFrontPorch, nullptr},
-    {"H_SYNC", ValueKind::kCount, &ModeRecord::hSync, nullptr},
-    {"H_BPORCH", ValueKind::kCount, &ModeRecord::hBackPorch, nullptr},
-    {"H_SYNC_POL", ValueKind::kPolarity, nullptr, &ModeRecord::hSyncPolarity},
-    {"V_DISP", ValueKind::kCount, &ModeRecord::vDisp, nullptr},
-    {"V_FPORCH", ValueKind::kCount, &ModeRecord::vFrontPorch, nullptr},
-    {"V_SYNC", ValueKind::kCount, &ModeRecord::vSync, nullptr},
-    {"V_BPORCH", ValueKind::kCount, &ModeRecord::vBackPorch, nullptr},
-    {"V_SYNC_POL", ValueKind::kPolarity, nullptr, &ModeRecord::vSyncPolarity},
-    {"INTERLACE_ENABLE", ValueKind::kInterlace, nullptr, nullptr},
-};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -96,37 +72,37 @@ std::string countForm(std::string_view text) {
   return form;
 }
 
-// Preconditions: isIntegerText(text). Beyond the 64-bit range the count is
-// held at its end, which is far beyond every count a record can decode to.
-int64_t countOf(std::string_view text) {
+// Preconditions: isIntegerText(text). Nothing beyond the 64-bit range,
+// which is far beyond every count a record can decode to.
+std::optional<int64_t> countOf(std::string_view text) {
   int64_t count = 0;
   auto result = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (result.ec == std::errc::result_out_of_range) {
-    count = text[0] == '-' ? std::numeric_limits<int64_t>::min()
-                           : std::numeric_limits<int64_t>::max();
-  }
+  if (result.ec == std::errc::result_out_of_range) return std::nullopt;
   return count;
 }
 
+// A value as the file has it, for a message: its first characters.
+std::string quoted(std::string_view value) {
+  constexpr size_t kQuoteLength = 24;
+  std::string text(1, '\'');
+  text.append(value.substr(0, kQuoteLength));
+  if (value.size() > kQuoteLength) text.append("...");
+  text.push_back('\'');
+  return text;
+}
+
 std::optional<PolarityCode> polarityOf(std::string_view text) {
-  uint32_t bits;
-  if (text == "0") {
-    bits = kPolarityMinusBits;
-  } else if (text == "1") {
-    bits = kPolarityPlusBits;
-  } else if (text == "?") {
-    bits = kPolarityOtherBits;
-  } else {
-    return std::nullopt;
+  for (const PolarityRow& row : kPolarities) {
+    if (text == std::string_view(&row.monitorText, 1)) {
+      return std::bit_cast<PolarityCode>(row.bits);
+    }
   }
-  PolarityCode code;
-  std::memcpy(&code, &bits, sizeof code);
-  return code;
+  return std::nullopt;
 }
 
 std::optional<MonitorKey> keyNamed(std::string_view name) {
   for (int key = 0; key < kMonitorKeyCount; ++key) {
-    if (kKeys[key].name == name) return static_cast<MonitorKey>(key);
+    if (kMonitorKeys[key].name == name) return static_cast<MonitorKey>(key);
   }
   return std::nullopt;
 }
@@ -161,12 +137,12 @@ class RecordBuilder {
     std::string_view value = trimmed(line.substr(equals + 1), valueColumn);
     std::optional<MonitorKey> key = keyNamed(name);
     if (!key) {
-      fail(lineNumber, keyColumn, "unknown key '" + std::string(name) + "'");
+      fail(lineNumber, keyColumn, "unknown key " + quoted(name));
     } else if (record_.keyLines[*key] != 0) {
       fail(lineNumber, keyColumn, std::string(name) + " given twice");
     } else {
       record_.keyLines[*key] = lineNumber;
-      takeValue(kKeys[*key], value, lineNumber, valueColumn);
+      takeValue(kMonitorKeys[*key], value, lineNumber, valueColumn);
     }
   }
 
@@ -181,7 +157,7 @@ class RecordBuilder {
     for (int key = 0; key < kMonitorKeyCount && !problem_; ++key) {
       if (record_.keyLines[key] == 0) {
         fail(record_.headerLine, 0,
-             "record has no " + std::string(kKeys[key].name) + " line");
+             "record has no " + std::string(kMonitorKeys[key].name) + " line");
       }
     }
     if (problem_) return *problem_;
@@ -189,30 +165,36 @@ class RecordBuilder {
   }
 
  private:
-  void takeValue(const KeyRow& row, std::string_view value, long line,
+  void takeValue(const MonitorKeyRow& row, std::string_view value, long line,
                  size_t column) {
     const std::string name(row.name);
     switch (row.kind) {
-      case ValueKind::kCount:
+      case MonitorValueKind::kCount:
         if (!isIntegerText(value)) {
           fail(line, column, name + " is not a whole number");
           return;
         }
-        record_.mode.*row.count = countOf(value);
+        if (std::optional<int64_t> count = countOf(value)) {
+          record_.mode.*row.count = *count;
+        } else {
+          fail(line, column,
+               name + " " + quoted(value) + " lies beyond every count");
+          return;
+        }
         if (std::string form = countForm(value); form != value) {
           fail(line, column,
                name + " = " + std::string(value) + " would come back as " +
                    form);
         }
         return;
-      case ValueKind::kPolarity:
+      case MonitorValueKind::kPolarity:
         if (std::optional<PolarityCode> code = polarityOf(value)) {
           record_.mode.*row.polarity = *code;
         } else {
           fail(line, column, name + " is not 0, 1 or ?");
         }
         return;
-      case ValueKind::kInterlace:
+      case MonitorValueKind::kInterlace:
         if (!isFixedPointText(value)) {
           fail(line, column, name + " is not a fixed-point number");
           return;
@@ -229,7 +211,9 @@ class RecordBuilder {
 
 }  // namespace
 
-std::string_view monitorKeyName(MonitorKey key) { return kKeys[key].name; }
+std::string_view monitorKeyName(MonitorKey key) {
+  return kMonitorKeys[key].name;
+}
 
 bool MonitorReader::peekLine() {
   if (pending_) return true;

@@ -9,26 +9,10 @@
 #include <variant>
 
 #include "convert/input_stream.h"
+#include "convert/monitor_format.h"
 #include "convert/records.h"
 
 namespace vorelta {
-
-/// The twelve keys of an MGA.MON record, in the order the writer puts them.
-enum MonitorKey {
-  kPixelClockKey,
-  kHDispKey,
-  kHFrontPorchKey,
-  kHSyncKey,
-  kHBackPorchKey,
-  kHSyncPolarityKey,
-  kVDispKey,
-  kVFrontPorchKey,
-  kVSyncKey,
-  kVBackPorchKey,
-  kVSyncPolarityKey,
-  kInterlaceKey,
-  kMonitorKeyCount
-};
 
 /// The key as a record spells it: monitorKeyName(kHDispKey) -> "H_DISP".
 std::string_view monitorKeyName(MonitorKey key);

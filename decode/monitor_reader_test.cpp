@@ -155,12 +155,15 @@ TEST(ModeReaderTest, BlanksBeyondTheLongestLineArePassedOver) {
   expectVga(results[1]);
 }
 
-TEST(ModeReaderTest, CountsBeyondSixtyFourBitsAreHeldAtTheEnd) {
+// The message quotes the number as the file has it, cut short.
+TEST(ModeReaderTest, CountsBeyondSixtyFourBitsAreRefusedAsWritten) {
   std::string text = kVgaLf;
-  text.replace(text.find("= 640"), 5, "= -99999999999999999999");
+  text.replace(text.find("= 640"), 5, "= -99999999999999999999999999");
   std::vector<Result> results = readAll(text);
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(std::get<MonitorRecord>(results[0]).mode.hDisp, INT64_MIN);
+  ASSERT_TRUE(std::holds_alternative<MonitorProblem>(results[0]));
+  EXPECT_EQ(std::get<MonitorProblem>(results[0]).message,
+            "H_DISP '-99999999999999999999999...' lies beyond every count");
 }
 
 }  // namespace

@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "decode/timing_writer.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace vorelta {
 namespace {
 
-// By TimingField, each filled to the width of the longest and followed by
+// The labels filled to the width of the longest and three blanks more, then
 // "= ", so that the values line up.
-constexpr std::string_view kLabels[kTimingFieldCount] = {
-    "Pixel clock (MHz)      = ", "Horizontal frequency   = ",
-    "Vertical frequency     = ", "Line period (us)       = ",
-    "H display (us)         = ", "H blanking (us)        = ",
-    "H front porch (us)     = ", "H sync width (us)      = ",
-    "H back porch (us)      = ", "H sync polarity        = ",
-    "V total (lines)        = ", "V display (us)         = ",
-    "V blanking (us)        = ", "V front porch (us)     = ",
-    "V sync width (us)      = ", "V back porch (us)      = ",
-    "V sync polarity        = ", "Interlace              = ",
-};
+constexpr size_t kLabelWidth = [] {
+  size_t width = 0;
+  for (const TimingValue& value : kTimingValues) {
+    width = std::max(width, std::string_view(value.label).size());
+  }
+  return width + 3;
+}();
 
 }  // namespace
 
@@ -26,7 +24,10 @@ void writeTimingRecord(const TimingText& record, OutputStream& out) {
   out.write(record.header.data());
   out.write("\n");
   for (int field = 0; field < kTimingFieldCount; ++field) {
-    out.write(kLabels[field]);
+    const std::string_view label = kTimingValues[field].label;
+    out.write(label);
+    out.write(std::string(kLabelWidth - label.size(), ' '));
+    out.write("= ");
     out.write(record.values[field]);
     out.write("\n");
   }

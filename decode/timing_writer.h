@@ -7,32 +7,9 @@
 
 #include "convert/output_stream.h"
 #include "convert/records.h"
+#include "convert/timing_format.h"
 
 namespace vorelta {
-
-/// The eighteen values of a timing record, in the order the timing reader
-/// finds them: one after each "=".
-enum TimingField {
-  kPixelClockField,
-  kHorizontalFrequencyField,  // not read
-  kVerticalFrequencyField,    // not read
-  kLinePeriodField,
-  kHDisplayField,
-  kHBlankingField,  // not read
-  kHFrontPorchField,
-  kHSyncField,
-  kHBackPorchField,
-  kHSyncPolarityField,
-  kVTotalField,  // not read
-  kVDisplayField,
-  kVBlankingField,  // not read
-  kVFrontPorchField,
-  kVSyncField,
-  kVBackPorchField,
-  kVSyncPolarityField,
-  kInterlaceField,
-  kTimingFieldCount
-};
 
 /// One timing record as text, ready to be written.
 struct TimingText {

@@ -116,7 +116,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
     Rest rest(argc, argv, i);
     if (!isOption) {
-      if (!line.file) line.file = std::string(argument);
+      if (!line.file) {
+        line.file = std::string(argument);
+      } else {
+        line.ignoredOperands.emplace_back(argument);
+      }
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument.starts_with("--")) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorelta {
 
@@ -12,9 +13,11 @@ namespace vorelta {
 /// may stand anywhere before "--", short ones may be joined ("-qd"), and the
 /// first argument that is not an option names the file ("-" alone is
 /// standard input). An option that takes a value has it in the same word
-/// ("-oFILE", "--output=FILE") or in the next one ("-o FILE"). Later operands are ignored, as they always were.
+/// ("-oFILE", "--output=FILE") or in the next one ("-o FILE"). Later
+/// operands are not used; they are kept, so that the user can be told.
 struct CommandLine {
   std::optional<std::string> file;  // the first operand, if any
+  std::vector<std::string> ignoredOperands;  // the operands after it
   bool help = false;                // -h, --help
   bool version = false;             // --version
   bool quiet = false;               // -q, --quiet: no warnings

@@ -7,19 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "driver/decode.h"
 #include "driver/formats.h"
 #include "driver/output_target.h"
 #include "checks/record_warning.h"
+#include "driver/decode.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
-#include "platform/interrupt.h"
+#include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
-#include "platform/terminal.h"
 #include "convert/arithmetic.h"
-#include "checks/consistency.h"
+#include "checks/mode_checks.h"
 #include "convert/reader.h"
 #include "convert/writer.h"
 
@@ -145,6 +144,20 @@ std::optional<FoundFile> promptForInputFile(const Colours& colours) {
   }
 }
 
+// The files named after the first are not converted (an unquoted *.txt
+// names them all).
+void writeOthersIgnored(const CommandLine& commandLine) {
+  const std::vector<std::string>& others = commandLine.ignoredOperands;
+  std::string text = "vorelta: warning: only the first file is converted; \"" +
+                     safeForTerminal(others.front()) + "\"";
+  if (others.size() > 1) {
+    text += " and " + std::to_string(others.size() - 1) + " more are not\n";
+  } else {
+    text += " is not\n";
+  }
+  say(text);
+}
+
 void writeProgressLine(std::string_view name) {
   say("\n\nProcessing file:  ");
   say(safeForTerminal(name));
@@ -175,20 +188,99 @@ int writeInformation(const std::string& text) {
   return kExitSuccess;
 }
 
+// Warnings shown at the most for one file; then one line tells how many
+// more there were, as compilers do with -fmax-errors.
+constexpr long kMostWarningsShown = 100;
+
+// The warnings about one file: shown up to kMostWarningsShown, unless asked
+// to be quiet, and counted.
+class FileWarnings {
+ public:
+  FileWarnings(std::string_view name, bool quiet) : name_(name), quiet_(quiet) {}
+
+  bool warned() const { return warned_; }
+
+  // Past the cap a warning is only counted: not even worded.
+  bool showing() const { return !quiet_ && shown_ < kMostWarningsShown; }
+  void countUnshown() {
+    warned_ = true;
+    if (!quiet_) ++unshown_;
+  }
+
+  // A warning of `text` as formatWarning or formatFileWarning made it.
+  void tell(const std::string& text) {
+    warned_ = true;
+    if (quiet_) return;
+    if (shown_ == kMostWarningsShown) {
+      ++unshown_;
+      return;
+    }
+    ++shown_;
+    say(text);
+  }
+  void tellLine(long line, long column, std::string_view message) {
+    tell(formatWarning(name_, line, column, message));
+  }
+  void tellFile(std::string_view message) {
+    tell(formatFileWarning(name_, message));
+  }
+
+  void tellUnshown() {
+    if (unshown_ == 0) return;
+    say(formatFileWarning(name_, std::to_string(unshown_) +
+                                     " more warnings not shown"));
+  }
+
+ private:
+  std::string_view name_;
+  bool quiet_;
+  bool warned_ = false;
+  long shown_ = 0;
+  long unshown_ = 0;
+};
+
+// What the note before a floating-point stop needs: the file, the record
+// being converted, and the checks that place it.
+struct StopContext {
+  std::string_view name;
+  const TimingRecord* record;
+};
+const StopContext* stopContext = nullptr;
+RecordChecks* walkChecks = nullptr;  // of the walk under way
+
+// Names the record and the value that stop the run, then stops it as the
+// arithmetic does.
+[[noreturn]] void noteStop(const char* failure) {
+  const StopContext& context = *stopContext;
+  const std::string header(context.record->header.data());
+  say(formatNote(context.name, walkChecks ? walkChecks->recordLine() : 0,
+                 "\"" + header + "\" cannot be converted: " +
+                     describeStop(*context.record)));
+  setFloatingPointStopHandler(nullptr);
+  stopOnFloatingPointFailure(failure);
+}
+
+bool neverStop(char) { return false; }
+
+bool savedAsUtf16(InputStream& in) {
+  const std::string start = in.lookAhead(2, neverStop);
+  return start == "\xFF\xFE" || start == "\xFE\xFF";
+}
+
 // Converts the records of `in` to `out`, telling their problems as
 // warnings about the file `name` unless asked to be quiet, and, when
 // appending to `target`, each header it already holds; returns whether
 // there was a warning.
 bool convertRecords(InputStream& in, std::string_view name, OutputStream& out,
                     const CommandLine& commandLine, const FileTarget* target) {
-  bool warned = false;
-  auto warnAt = [&](long line, long column, const std::string& message) {
-    warned = true;
-    if (!commandLine.quiet) say(formatWarning(name, line, column, message));
-  };
+  FileWarnings warnings(name, commandLine.quiet);
   const ProblemHandler warn = [&](const RecordProblem& problem) {
-    warnAt(problem.where.line, problem.where.column,
-           describeProblem(problem));
+    if (!warnings.showing()) {
+      warnings.countUnshown();
+      return;
+    }
+    warnings.tellLine(problem.where.line, problem.where.column,
+                      describeProblem(problem));
   };
   const RecordHandler noteRepeatedHeader = [&](const TimingRecord& record,
                                                long headerLine) {
@@ -198,15 +290,37 @@ bool convertRecords(InputStream& in, std::string_view name, OutputStream& out,
       message += header;
       message += "\" is already in " + target->name() + " (line " +
                  std::to_string(*line) + "); both are kept";
-      warnAt(headerLine, 0, message);
+      warnings.tellLine(headerLine, 0, message);
     }
   };
   bool listening = !commandLine.quiet || commandLine.strict;
+  const bool utf16 = listening && savedAsUtf16(in);
+  if (utf16) warnings.tellFile("saved as UTF-16; save it as UTF-8 or ASCII");
   TimingRecord record;
+  const StopContext context{name, &record};
+  if (!commandLine.quiet) {
+    stopContext = &context;
+    setFloatingPointStopHandler(noteStop);
+  }
   const bool appending = target != nullptr && target->appends();
-  walkRecords(in, record, out, listening ? &warn : nullptr,
-              listening && appending ? &noteRepeatedHeader : nullptr);
-  return warned;
+  const WalkEnd end =
+      walkRecords(in, record, out, listening ? &warn : nullptr,
+                  listening && appending ? &noteRepeatedHeader : nullptr);
+  setFloatingPointStopHandler(nullptr);
+  stopContext = nullptr;
+  if (end.stopCharacter != 0) {
+    warnings.tellLine(end.stopPlace.line, 0,
+                      std::string("the conversion ends here (a line "
+                                  "beginning with \"") +
+                          static_cast<char>(end.stopCharacter) +
+                          "\" right after a record); what follows is not "
+                          "converted");
+  }
+  if (listening && end.records == 0 && !utf16) {
+    warnings.tellFile("no record: no line begins with \"[\"");
+  }
+  warnings.tellUnshown();
+  return warnings.warned();
 }
 
 // The file that -o or -a names, if any.
@@ -310,44 +424,53 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
 }
 
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   const ProblemHandler* onProblem) {
-  if (onProblem) in.markPlace();  // the header's line, for the check below
-  int problems = readTimingRecord(in, record, onProblem);
+                   RecordChecks* checks) {
+  if (checks == nullptr) {
+    readTimingRecord(in, record);
+  } else {
+    readTimingRecord(in, record, *checks);
+  }
   // The writer's halves stand between the stages, so that a failure in the
   // vertical stage comes after the horizontal lines are out.
   ModeRecord mode;
   computeHorizontalCounts(record, mode);
-  // A record read with problems adds up wrong for the reason told already.
-  if (onProblem && problems == 0) {
-    if (std::optional<RecordProblem> problem = checkLineTotal(record, mode)) {
-      problem->where = {in.markedLocation().line, 0};
-      (*onProblem)(*problem);
-    }
-  }
+  if (checks != nullptr) checks->checkCounts(record, mode);
   writeHorizontalLines(mode, out);
   computeVerticalCounts(record, mode);
   writeVerticalLines(mode, out);
 }
 
-void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                 const ProblemHandler* onProblem,
-                 const RecordHandler* onRecord) {
+WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
+                    const ProblemHandler* onProblem,
+                    const RecordHandler* onRecord) {
+  std::optional<RecordChecks> checks;
+  if (onProblem != nullptr) checks.emplace(in, *onProblem);
+  RecordChecks* const watching = checks ? &*checks : nullptr;
+  walkChecks = watching;
+  WalkEnd end;
   int c = look(in);
   for (;;) {
     while (c != '[' && in.good()) {
       skipThrough(in, '\n');  // a line, or a 255-character piece of one
       c = look(in);
     }
-    if (!in.good()) return;
-    if (onRecord) in.markPlace();
-    convertRecord(in, record, out, onProblem);
-    if (onRecord) (*onRecord)(record, in.markedLocation().line);
+    if (!in.good()) break;
+    convertRecord(in, record, out, watching);
+    ++end.records;
+    if (onRecord && watching) (*onRecord)(record, watching->recordLine());
     // Once a write has failed nothing more can reach the output, so the rest
     // of the input is not worth reading.
-    if (out.firstError() != 0) return;
+    if (out.firstError() != 0) break;
     c = look(in);
-    if (c == 'n' || c == 'q' || !in.good()) return;
+    if (c == 'n' || c == 'q') {
+      end.stopCharacter = c;
+      if (watching) end.stopPlace = watching->here();
+      break;
+    }
+    if (!in.good()) break;
   }
+  walkChecks = nullptr;
+  return end;
 }
 
 int runProgram(const CommandLine& commandLine) {
@@ -381,10 +504,19 @@ int runProgram(const CommandLine& commandLine) {
   // An interrupt must not leave the console in the colour of the prompt.
   resetTerminalOnInterrupt(colours.normal);
   writeBanner();
+  const bool othersIgnored = !commandLine.ignoredOperands.empty();
+  if (othersIgnored && !commandLine.quiet) writeOthersIgnored(commandLine);
+  // --strict: the files not converted are a warning's worth.
+  auto warnedOf = [&](int status) {
+    return status == kExitSuccess && othersIgnored && commandLine.strict
+               ? kExitWarned
+               : status;
+  };
   if (commandLine.file == kStandardInputName) {
     writeProgressLine(kStandardInputName);
     writeTerminalInputHint(commandLine);
-    return convertFile(kStandardInput, kStandardInputName, commandLine);
+    return warnedOf(
+        convertFile(kStandardInput, kStandardInputName, commandLine));
   }
   std::optional<FoundFile> found = chooseInputFile(
       commandLine.file ? commandLine.file->c_str() : nullptr, colours);
@@ -399,7 +531,7 @@ int runProgram(const CommandLine& commandLine) {
   int status = convertFile(opened.fd, found->path, commandLine);
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
-  return status;
+  return warnedOf(status);
 }
 
 }  // namespace vorelta

@@ -6,12 +6,13 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/command_line.h"
-#include "platform/directory_search.h"
+#include "checks/record_checks.h"
+#include "checks/record_problem.h"
 #include "convert/input_stream.h"
 #include "convert/output_stream.h"
-#include "convert/record_problem.h"
 #include "convert/records.h"
+#include "driver/command_line.h"
+#include "platform/directory_search.h"
 
 namespace vorelta {
 
@@ -55,18 +56,24 @@ using RecordHandler =
 /// begins with "[", converts that record, and goes on until the stream is no
 /// longer good, the line after a record begins with "n" or "q", or a write
 /// to `out` has failed. `onProblem`, when given, is told of every problem of
-/// a record, `onRecord` of every record written.
-void walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                 const ProblemHandler* onProblem = nullptr,
-                 const RecordHandler* onRecord = nullptr);
+/// a record, `onRecord` of every record written (with its header's line,
+/// counted only where `onProblem` is given).
+/// Returns how the walk ended.
+struct WalkEnd {
+  long records = 0;        // records converted
+  int stopCharacter = 0;   // "n" or "q" where such a line ended the walk
+  TextLocation stopPlace;  // that line's place, counted for a listener only
+};
+WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
+                    const ProblemHandler* onProblem = nullptr,
+                    const RecordHandler* onRecord = nullptr);
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts
-/// it and writes it to `out`, whatever the reading met. `onProblem`, when
-/// given, is told of each problem as it is met, the reader's as it reads and
-/// the check of the counts against the line period after the horizontal
-/// counts, all before the record is written.
+/// it and writes it to `out`, whatever the reading met. `checks`, when
+/// given, watch the reading and check the counts against the line period
+/// after the horizontal counts, all before the record is written.
 void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   const ProblemHandler* onProblem = nullptr);
+                   RecordChecks* checks = nullptr);
 
 }  // namespace vorelta
 

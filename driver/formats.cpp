@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "checks/consistency.h"
+#include "checks/record_checks.h"
 #include "checks/record_warning.h"
 #include "convert/arithmetic.h"
 #include "convert/reader.h"
@@ -168,6 +168,7 @@ void readTimings(InputStream& in, Reporter& reporter, OutputStream& out,
                   describeProblem(problem), false);
   };
   TimingRecord record;
+  RecordChecks checks(in, warn);
   int c = look(in);
   for (;;) {
     while (c != '[' && in.good()) {
@@ -175,16 +176,11 @@ void readTimings(InputStream& in, Reporter& reporter, OutputStream& out,
       c = look(in);
     }
     if (!in.good()) return;
-    const long line = in.location().line;
-    const int problems = readTimingRecord(in, record, &warn);
+    readTimingRecord(in, record, checks);
+    const long line = checks.recordLine();
     ModeRecord mode;
     computeHorizontalCounts(record, mode);
-    if (problems == 0) {
-      if (std::optional<RecordProblem> problem = checkLineTotal(record, mode)) {
-        problem->where = {line, 0};
-        warn(*problem);
-      }
-    }
+    checks.checkCounts(record, mode);
     computeVerticalCounts(record, mode);
     handle(carried(mode, line));
     if (out.firstError() != 0) return;

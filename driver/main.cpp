@@ -11,7 +11,6 @@
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
 #include "platform/standard_descriptors.h"
-#include "platform/terminal.h"
 #include "convert/output_stream.h"
 
 namespace {
@@ -33,8 +32,10 @@ int main(int argc, char** argv) {
   // standard stream that was closed.
   const int standardOutputError = vorelta::settleStandardDescriptors();
   vorelta::setUpConsole();
-  // Asked once: the answer decides for the whole run how records go out.
+  // Asked once: the answers decide for the whole run how records and
+  // dialogue go out.
   vorelta::setUpStandardStreams(vorelta::isTerminal(vorelta::kStandardOutput),
+                                vorelta::dialogueLinesEndInCrLf(),
                                 standardOutputError);
   // Out of memory anywhere ends the run as an I/O error does, with a word
   // and status 1: no allocation is caught on the way, none is retried.

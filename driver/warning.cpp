@@ -5,21 +5,44 @@
 
 namespace vorelta {
 
-std::string formatWarning(std::string_view file, long line, long column,
-                          std::string_view message) {
-  // The name may come from a wildcard match, the message may quote the
-  // file, and both go to a terminal.
+namespace {
+
+// "file[:line[:column]]: kind: message\n". The name may come from a
+// wildcard match, the message may quote the file, and both go to a terminal.
+std::string format(std::string_view file, long line, long column,
+                   std::string_view kind, std::string_view message) {
   std::string text = safeForTerminal(file);
-  text += ':';
-  text += std::to_string(line);
+  if (line > 0) {
+    text += ':';
+    text += std::to_string(line);
+  }
   if (column > 0) {
     text += ':';
     text += std::to_string(column);
   }
-  text += ": warning: ";
+  text += ": ";
+  text += kind;
+  text += ": ";
   text += safeForTerminal(message);
   text += '\n';
   return text;
+}
+
+}  // namespace
+
+std::string formatWarning(std::string_view file, long line, long column,
+                          std::string_view message) {
+  return format(file, line, column, "warning", message);
+}
+
+std::string formatFileWarning(std::string_view file,
+                              std::string_view message) {
+  return format(file, 0, 0, "warning", message);
+}
+
+std::string formatNote(std::string_view file, long line,
+                       std::string_view message) {
+  return format(file, line, 0, "note", message);
 }
 
 }  // namespace vorelta

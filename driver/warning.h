@@ -17,6 +17,13 @@ namespace vorelta {
 std::string formatWarning(std::string_view file, long line, long column,
                           std::string_view message);
 
+/// The same about a whole file: "t.txt: warning: m\n".
+std::string formatFileWarning(std::string_view file, std::string_view message);
+
+/// A note about a line, in the same form: "t.txt:31: note: m\n".
+std::string formatNote(std::string_view file, long line,
+                       std::string_view message);
+
 }  // namespace vorelta
 
 #endif  // VORELTA_DRIVER_WARNING_H_

@@ -20,9 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/driver.h"
 #include "checks/record_warning.h"
 #include "convert/arithmetic.h"
+#include "convert/monitor_format.h"
+#include "driver/driver.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ struct FloatingPointStop {};
 
 [[noreturn]] void throwStop(const char*) { throw FloatingPointStop{}; }
 
-constexpr std::array<std::string_view, 12> kKeys = {
-    "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
-    "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
-    "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = ", "INTERLACE_ENABLE = "};
 constexpr size_t kSyncPolarityLine = 5;  // the last of the horizontal half
 constexpr size_t kVerticalPolarityLine = 10;
 constexpr size_t kInterlaceLine = 11;
@@ -69,8 +66,8 @@ bool isFixedReal(std::string_view text) {
 }
 
 bool isValueLine(std::string_view line, size_t index) {
-  if (!line.starts_with(kKeys[index])) return false;
-  const std::string_view value = line.substr(kKeys[index].size());
+  if (!line.starts_with(vorelta::kMonitorKeys[index].label)) return false;
+  const std::string_view value = line.substr(vorelta::kMonitorKeys[index].label.size());
   if (index == kSyncPolarityLine || index == kVerticalPolarityLine) {
     return value == "0" || value == "1" || value == "?";
   }
@@ -97,7 +94,7 @@ bool isRecordsOutput(std::string_view text, bool stopped) {
   while (!text.empty()) {
     std::string_view line;
     if (!takeLine(text, line) || !isHeader(line)) return false;
-    for (size_t i = 0; i < kKeys.size(); ++i) {
+    for (size_t i = 0; i < vorelta::kMonitorKeys.size(); ++i) {
       if (stopped && i == kSyncPolarityLine &&
           text.find("\r\n") == std::string_view::npos) {
         // The record cut by a stop in its vertical half ends the output.

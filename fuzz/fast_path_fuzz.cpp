@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The short roads against the general ones, bit for bit. Nine bytes: the
+// The fast tiers against the general ones, bit for bit. Nine bytes: the
 // value of a short decimal number (digits that fit 64 bits, an exact power
-// of ten). Four bytes: the fixed-point text of a single.
+// of ten) by the exact product and, where it decides, the double multiply,
+// against the extended steps. Four bytes: the fixed-point text of a single.
 
 #include <bit>
 #include <cstddef>
@@ -24,12 +25,21 @@ void checkShortDecimal(const uint8_t* data) {
   const uint8_t control = data[sizeof digits];
   const bool negative = (control & 0x80) != 0;
   const int64_t exponent = (control & 0x7F) % 55 - 27;
-  float fast;
-  const bool taken = singleOfShortDecimal(negative, digits, exponent, fast);
-  const float general =
-      singleOfDecimal(negative, ExtendedReal::fromUint64(digits), exponent);
-  if (!taken ||
-      std::bit_cast<uint32_t>(fast) != std::bit_cast<uint32_t>(general)) {
+  const SingleValue general = singleByExtendedSteps(
+      negative, ExtendedReal::fromUint64(digits), exponent);
+  const auto same = [&](SingleValue value) {
+    return std::bit_cast<uint32_t>(value.value) ==
+               std::bit_cast<uint32_t>(general.value) &&
+           value.range == general.range;
+  };
+  SingleValue exact;
+  if (!singleByExactProduct(negative, digits, exponent, exact) ||
+      !same(exact)) {
+    std::abort();
+  }
+  float magnitude;
+  if (singleByDoubleMultiply(digits, exponent, magnitude) &&
+      !same({negative ? -magnitude : magnitude, Range::kWithin})) {
     std::abort();
   }
 }

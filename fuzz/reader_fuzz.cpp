@@ -2,22 +2,27 @@
 // Any bytes as a timing file: every record is read and written, and the
 // record invariants hold. The mode arithmetic is left out, since a value it
 // cannot convert ends the process by design. Each record is read a second
-// time with its problems told and turned into warnings, which must change
-// nothing of the reading.
+// time, watched by the checks that turn its problems into warnings, which
+// must change nothing of the reading; where its horizontal counts form, the
+// checks of the converted record (what its digits fix, its line total, its
+// plausibility) run on them too.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "checks/record_checks.h"
+#include "convert/arithmetic.h"
 #include "checks/record_warning.h"
-#include "driver/warning.h"
 #include "convert/reader.h"
 #include "convert/records.h"
 #include "convert/writer.h"
+#include "driver/warning.h"
 
 namespace {
 
@@ -49,6 +54,28 @@ void checkWarning(const vorelta::RecordProblem& problem) {
   if (text.empty() || text.back() != '\n') std::abort();
 }
 
+// The horizontal counts and the clock in kHz, where none would stop the run.
+bool formsHorizontalCounts(const vorelta::TimingRecord& t,
+                           vorelta::ModeRecord& mode) {
+  using vorelta::horizontalCountIfComplete;
+  const float clock = t.pixelClockMHz;
+  std::optional<int64_t> counts[] = {
+      horizontalCountIfComplete(t.hDisplayUs, clock),
+      horizontalCountIfComplete(t.hFrontPorchUs, clock),
+      horizontalCountIfComplete(t.hSyncUs, clock),
+      horizontalCountIfComplete(t.hBackPorchUs, clock),
+      horizontalCountIfComplete(clock, 1000)};
+  for (const std::optional<int64_t>& count : counts) {
+    if (!count) return false;
+  }
+  mode.hDisp = *counts[0];
+  mode.hFrontPorch = *counts[1];
+  mode.hSync = *counts[2];
+  mode.hBackPorch = *counts[3];
+  mode.pixelClockKHz = *counts[4];
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputStream in = InputStream::fromText(bytes);
   InputStream listened = InputStream::fromText(bytes);
   const ProblemHandler onProblem = checkWarning;
+  RecordChecks checks(listened, onProblem);
   TimingRecord listenedTiming;
   OutputStream out([](std::string_view) { return 0; },
                    OutputStream::Mode::kBuffered);
@@ -68,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     readTimingRecord(in, timing);
-    readTimingRecord(listened, listenedTiming, &onProblem);
+    readTimingRecord(listened, listenedTiming, checks);
     if (!sameReading(timing, listenedTiming) ||
         in.offset() != listened.offset() || in.good() != listened.good()) {
       std::abort();
@@ -84,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mode.hSyncPolarity = timing.hSyncPolarity;
     mode.vSyncPolarity = timing.vSyncPolarity;
     mode.interlace = timing.interlace;
+    if (formsHorizontalCounts(timing, mode)) {
+      checks.checkCounts(listenedTiming, mode);
+    }
     writeModeRecord(mode, out);
   }
   return 0;

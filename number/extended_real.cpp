@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstdint>
 
+#include "number/ieee.h"
 #include "number/normal_real.h"
 #include "number/uint128.h"
 
@@ -30,20 +31,24 @@ constexpr uint16_t kX87ExponentMask = 0x7FFF;
 constexpr uint64_t kNaNSignificand = kHiddenBit | kQuietBit;
 
 // IEEE double precision: a normal value is (kDoubleHiddenBit + fraction) *
-// 2^(biased exponent - kDoubleExponentBias).
-constexpr uint64_t kDoubleSignBit = uint64_t{1} << 63;
-constexpr int kDoubleFractionBits = 52;
-constexpr uint64_t kDoubleHiddenBit = uint64_t{1} << kDoubleFractionBits;
-constexpr int32_t kDoubleExponentMask = 0x7FF;  // infinities and NaNs
-constexpr int32_t kDoubleExponentBias = 1023 + kDoubleFractionBits;
+// 2^(biased exponent - kDoubleExponentBias), the bias taking in the
+// fraction's bits.
+using ieee::kDoubleExponentMask;
+using ieee::kDoubleFractionBits;
+using ieee::kDoubleHiddenBit;
+using ieee::kDoubleSignBit;
+constexpr int32_t kDoubleExponentBias =
+    ieee::kDoubleExponentBias + kDoubleFractionBits;
 
 // IEEE single precision, with the same reading of significand and exponent.
-constexpr int32_t kSingleExponentBias = 127 + 23;
-constexpr int32_t kSingleMaxExponent = 254 - kSingleExponentBias;
-constexpr uint32_t kSingleHiddenBit = uint32_t{1} << 23;
-constexpr uint32_t kSingleSignBit = uint32_t{1} << 31;
-constexpr uint32_t kSingleInfinityBits = 0x7F800000;
-constexpr uint32_t kSingleQuietNaNBits = 0x7FC00000;
+using ieee::kSingleHiddenBit;
+using ieee::kSingleInfinityBits;
+using ieee::kSingleQuietNaNBits;
+using ieee::kSingleSignBit;
+constexpr int32_t kSingleExponentBias =
+    ieee::kSingleExponentBias + ieee::kSingleFractionBits;
+constexpr int32_t kSingleMaxExponent =
+    ieee::kSingleLargestBiasedExponent - kSingleExponentBias;
 
 // An exact result, or its leading bits with `sticky` standing for nonzero
 // bits below them: (significand + sticky * epsilon) * 2^exponent, where
@@ -119,7 +124,8 @@ uint32_t singleMagnitudeBits(const Rounded& rounded) {
   if (significand < kSingleHiddenBit) return significand;  // subnormal or 0
   const auto biased =
       static_cast<uint32_t>(rounded.exponent + kSingleExponentBias);
-  return (biased << 23) | (significand - kSingleHiddenBit);
+  return (biased << ieee::kSingleFractionBits) |
+         (significand - kSingleHiddenBit);
 }
 
 }  // namespace

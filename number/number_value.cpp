@@ -3,7 +3,6 @@
 
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +17,9 @@ using namespace wide;
 
 using Normal = NormalReal;
 
-constexpr int32_t kSingleFractionBits = 23;
-constexpr int32_t kSingleExponentBias = 127;
-constexpr int kDroppedBits = 64 - 24;
+constexpr int32_t kSingleFractionBits = ieee::kSingleFractionBits;
+constexpr int32_t kSingleExponentBias = ieee::kSingleExponentBias;
+constexpr int kDroppedBits = 64 - ieee::kSinglePrecision;
 constexpr uint64_t kDroppedMask = (uint64_t{1} << kDroppedBits) - 1;
 constexpr uint64_t kDroppedHalf = uint64_t{1} << (kDroppedBits - 1);
 
@@ -51,13 +50,13 @@ uint32_t singleBits(Normal value) {
                                             kSingleExponentBias);
   return (biased << kSingleFractionBits) |
          (static_cast<uint32_t>(significand) &
-          ((uint32_t{1} << kSingleFractionBits) - 1));
+          ieee::kSingleFractionMask);
 }
 
 }  // namespace
 
-float singleOfDecimal(bool negative, const ExtendedReal& digits,
-                      int64_t decimalExponent) {
+SingleValue singleByExtendedSteps(bool negative, const ExtendedReal& digits,
+                                  int64_t decimalExponent) {
   ExtendedReal value = digits;
   // A zero stays zero whatever its exponent, and digits that overflowed
   // stay infinite (to be limited like any value too large).
@@ -71,22 +70,21 @@ float singleOfDecimal(bool negative, const ExtendedReal& digits,
   if (negative) value = value.negated();
   const ExtendedReal largest = ExtendedReal::fromFloat(FLT_MAX);
   if (value > largest || value < largest.negated()) {
-    errno = ERANGE;
-    return negative ? -FLT_MAX : FLT_MAX;
+    return {negative ? -FLT_MAX : FLT_MAX, Range::kLimited};
   }
   const float single = value.toFloat();
-  if (single == 0 && !digits.isZero()) errno = ERANGE;
-  return single;
+  if (single == 0 && !digits.isZero()) return {single, Range::kBecameZero};
+  return {single, Range::kWithin};
 }
 
-bool singleOfShortDecimalExactly(bool negative, uint64_t digits,
-                                 int64_t decimalExponent, float& single) {
+bool singleByExactProduct(bool negative, uint64_t digits,
+                          int64_t decimalExponent, SingleValue& single) {
   if (decimalExponent < -kLargestExactPowerOfTen ||
       decimalExponent > kLargestExactPowerOfTen) {
     return false;
   }
   if (digits == 0) {
-    single = negative ? -0.0f : 0.0f;
+    single = {negative ? -0.0f : 0.0f, Range::kWithin};
     return true;
   }
   const Normal integer = normalized(digits, 0);
@@ -96,12 +94,11 @@ bool singleOfShortDecimalExactly(bool negative, uint64_t digits,
                        : decimalExponent < 0 ? quotientOf(integer, power)
                                              : integer;
   if (exceeds(value, kLargestSingle)) {
-    errno = ERANGE;
-    single = negative ? -FLT_MAX : FLT_MAX;
+    single = {negative ? -FLT_MAX : FLT_MAX, Range::kLimited};
     return true;
   }
-  const uint32_t sign = negative ? uint32_t{1} << 31 : 0;
-  single = std::bit_cast<float>(sign | singleBits(value));
+  const uint32_t sign = negative ? ieee::kSingleSignBit : 0;
+  single = {std::bit_cast<float>(sign | singleBits(value)), Range::kWithin};
   return true;
 }
 

@@ -3,20 +3,52 @@
 #define VORELTA_NUMBER_NUMBER_VALUE_H_
 
 #include <bit>
+#include <cfloat>
 #include <cstdint>
 
 #include "number/extended_real.h"
+#include "number/ieee.h"
 
 namespace vorelta {
 
-/// The value of a number that the reader scanned, stored as a single: the
-/// integer of all its digits, multiplied by 10^decimalExponent or divided by
-/// 10^-decimalExponent (the power formed by powerOfTen, one rounding to the
-/// 64-bit significand), then the sign; a magnitude above the largest finite
-/// single is limited to it. Limiting, and a non-zero number that becomes
-/// zero, set errno to ERANGE.
-float singleOfDecimal(bool negative, const ExtendedReal& digits,
-                      int64_t decimalExponent);
+/// What C tells through errno's ERANGE: a value beyond the largest finite
+/// single, limited to it, or a non-zero number that became zero.
+enum class Range { kWithin, kLimited, kBecameZero };
+
+/// A number's value as a single, and its range.
+struct SingleValue {
+  float value = 0;
+  Range range = Range::kWithin;
+};
+
+/// A number as scanned: its sign, the integer of all its digits, and the
+/// decimal exponent (the exponent part less the digits after the point).
+struct ScannedDecimal {
+  bool negative = false;
+  uint64_t digits = 0;  // while the integer fits 64 bits
+  bool wide = false;    // it does not: `wideDigits` holds it
+  ExtendedReal wideDigits;  // formed as value * 10 + digit, each step
+                            // rounded to the 64-bit significand
+  int64_t exponent = 0;
+};
+
+/// The tiers of the valuation, from the quickest to the one that defines
+/// the value: each returns whether it decided, and then gives the same bits
+/// as the last. The digits' integer times 10^exponent, or divided by
+/// 10^-exponent (the power formed by powerOfTen, one rounding to the 64-bit
+/// significand), then the sign; a magnitude above the largest finite single
+/// is limited to it.
+
+/// The last tier, for every number: the steps above in the 64-bit
+/// significand, then one rounding to a single.
+SingleValue singleByExtendedSteps(bool negative, const ExtendedReal& digits,
+                                  int64_t exponent);
+
+/// For digits that fit 64 bits and an exponent within
+/// +-kLargestExactPowerOfTen: both factors are exact, and the value is one
+/// 128-bit product or quotient rounded to 64 bits and then to 24.
+bool singleByExactProduct(bool negative, uint64_t digits, int64_t exponent,
+                          SingleValue& value);
 
 namespace detail {
 
@@ -33,33 +65,48 @@ inline constexpr double kNearestDoublePowersOfOneTenth[] = {
     1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 // Digits below 2^64 times 10^19 stay below 1.9 * 10^38, under the largest
 // single.
-inline constexpr int64_t kLargestDoubleRoadExponent = 19;
-// The 29 fraction bits of a double that a single drops, their value at a
+inline constexpr int64_t kLargestDoubleMultiplyExponent = 19;
+// The fraction bits of a double that a single drops, their value at a
 // midpoint between two singles, and how near to one a double may not come.
-inline constexpr uint64_t kDoubleBitsBelowSingle = (uint64_t{1} << 29) - 1;
-inline constexpr uint64_t kDoubleMidpointOfSingles = uint64_t{1} << 28;
+inline constexpr int kDoubleBitsDropped =
+    ieee::kDoubleFractionBits - ieee::kSingleFractionBits;
+inline constexpr uint64_t kDoubleBitsBelowSingle =
+    (uint64_t{1} << kDoubleBitsDropped) - 1;
+inline constexpr uint64_t kDoubleMidpointOfSingles = uint64_t{1}
+                                                     << (kDoubleBitsDropped - 1);
 inline constexpr uint64_t kDoubleUnitsOffMidpoint = 8;
 
-// The digits as a double (exact below 2^53, else rounded once), times the
-// exact power of ten or the nearest double to the power of one tenth (a
-// multiply where a divide would keep every number waiting for it), give a
-// double less than four units of its last place from the exact value:
-// three roundings, each within 2^-53 of the value. Where it lies more than
-// eight units from every midpoint between two singles, the exact value lies
-// on the same side of each, more than 2^-51 of itself away; so does the value
-// rounded to 64 bits, which moves by at most 2^-64 of itself and never past
-// a midpoint (a 64-bit value): rounded on to a single, all three give the
-// same. The values lie between 10^-22 and 2^64 * 10^19, normal singles.
-inline bool singleByDouble(uint64_t digits, int64_t decimalExponent,
-                           float& single) {
-  if (decimalExponent < -kLargestExactDoublePowerOfTen ||
-      decimalExponent > kLargestDoubleRoadExponent) {
+}  // namespace detail
+
+// The double tier counts each operation as one rounding to double: no
+// excess precision (the x87 stack) may stand in for it. It has one product
+// and no sum, so no contraction into a fused operation can change it.
+static_assert(FLT_EVAL_METHOD == 0,
+              "floating-point operations must be evaluated in their type");
+
+/// For digits that fit 64 bits and exponents from -22 to 19: the digits as
+/// a double (exact below 2^53, else rounded once), times the exact power of
+/// ten or the nearest double to the power of one tenth (a multiply where a
+/// divide would keep every number waiting for it), give a double less than
+/// four units of its last place from the exact value: three roundings,
+/// each within 2^-53 of the value. Where it lies more than eight units from
+/// every midpoint between two singles, the exact value lies on the same
+/// side of each, more than 2^-51 of itself away; so does the value rounded
+/// to 64 bits, which moves by at most 2^-64 of itself and never past a
+/// midpoint (a 64-bit value): rounded on to a single, all three give the
+/// same. The values lie between 10^-22 and 2^64 * 10^19, normal singles,
+/// so the range is always kWithin. Stores the magnitude; inline, as it is
+/// on the path of every number read.
+inline bool singleByDoubleMultiply(uint64_t digits, int64_t exponent,
+                                   float& magnitude) {
+  using namespace detail;
+  if (exponent < -kLargestExactDoublePowerOfTen ||
+      exponent > kLargestDoubleMultiplyExponent) {
     return false;
   }
   const auto integer = static_cast<double>(digits);
-  const double power = decimalExponent < 0
-                           ? kNearestDoublePowersOfOneTenth[-decimalExponent]
-                           : kExactDoublePowersOfTen[decimalExponent];
+  const double power = exponent < 0 ? kNearestDoublePowersOfOneTenth[-exponent]
+                                     : kExactDoublePowersOfTen[exponent];
   const double value = integer * power;
   const uint64_t dropped =
       std::bit_cast<uint64_t>(value) & kDoubleBitsBelowSingle;
@@ -67,31 +114,28 @@ inline bool singleByDouble(uint64_t digits, int64_t decimalExponent,
                                    ? dropped - kDoubleMidpointOfSingles
                                    : kDoubleMidpointOfSingles - dropped;
   if (offMidpoint <= kDoubleUnitsOffMidpoint) return false;
-  single = static_cast<float>(value);
+  magnitude = static_cast<float>(value);
   return true;
 }
 
-}  // namespace detail
-
-/// The 128-bit road of singleOfShortDecimal alone.
-bool singleOfShortDecimalExactly(bool negative, uint64_t digits,
-                                 int64_t decimalExponent, float& single);
-
-/// The same value, bit for bit, for the numbers of ordinary files: digits
-/// whose integer fits 64 bits and a decimal exponent within
-/// +-kLargestExactPowerOfTen. Then both factors are exact, and the value is
-/// one 128-bit product or quotient rounded to 64 bits and then to 24; or,
-/// for powers from 10^-22 to 10^19, one double quotient or product rounded
-/// to 24 bits where that is far enough from a midpoint to give the same.
-/// Returns false, storing nothing, for any other number.
-/// Inline, as it is on the path of every number read.
-inline bool singleOfShortDecimal(bool negative, uint64_t digits,
-                                 int64_t decimalExponent, float& single) {
-  if (detail::singleByDouble(digits, decimalExponent, single)) {
-    if (negative) single = -single;
-    return true;
+/// The value of a scanned number: the tiers in order, the first that
+/// decides giving it.
+inline SingleValue singleOf(const ScannedDecimal& number) {
+  if (number.wide) {
+    return singleByExtendedSteps(number.negative, number.wideDigits,
+                                 number.exponent);
   }
-  return singleOfShortDecimalExactly(negative, digits, decimalExponent, single);
+  if (float magnitude;
+      singleByDoubleMultiply(number.digits, number.exponent, magnitude)) {
+    return {number.negative ? -magnitude : magnitude, Range::kWithin};
+  }
+  if (SingleValue value; singleByExactProduct(number.negative, number.digits,
+                                              number.exponent, value)) {
+    return value;
+  }
+  return singleByExtendedSteps(number.negative,
+                               ExtendedReal::fromUint64(number.digits),
+                               number.exponent);
 }
 
 }  // namespace vorelta

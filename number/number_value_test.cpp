@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cerrno>
 #include <cfloat>
 #include <cstdint>
 #include <optional>
@@ -18,46 +17,60 @@ namespace {
 
 struct Outcome {
   uint32_t bits = 0;
-  bool rangeError = false;
+  Range range = Range::kWithin;
   bool operator==(const Outcome&) const = default;
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
-  *os << std::hex << "0x" << o.bits << (o.rangeError ? " ERANGE" : "");
+  *os << std::hex << "0x" << o.bits << " range " << static_cast<int>(o.range);
+}
+
+Outcome outcomeOf(SingleValue value) {
+  return {std::bit_cast<uint32_t>(value.value), value.range};
 }
 
 Outcome general(bool negative, uint64_t digits, int64_t exponent) {
-  errno = 0;
-  const float single =
-      singleOfDecimal(negative, ExtendedReal::fromUint64(digits), exponent);
-  return {std::bit_cast<uint32_t>(single), errno == ERANGE};
+  return outcomeOf(singleByExtendedSteps(
+      negative, ExtendedReal::fromUint64(digits), exponent));
 }
 
-std::optional<Outcome> shortRoad(bool negative, uint64_t digits,
-                                 int64_t exponent) {
-  errno = 0;
-  float single;
-  if (!singleOfShortDecimal(negative, digits, exponent, single)) {
+std::optional<Outcome> exactProduct(bool negative, uint64_t digits,
+                                    int64_t exponent) {
+  SingleValue value;
+  if (!singleByExactProduct(negative, digits, exponent, value)) {
     return std::nullopt;
   }
-  return Outcome{std::bit_cast<uint32_t>(single), errno == ERANGE};
+  return outcomeOf(value);
 }
 
-void expectSameOnBothRoads(bool negative, uint64_t digits, int64_t exponent) {
-  std::string text = negative ? "-" : "";
-  text.append(std::to_string(digits))
-      .append("e")
-      .append(std::to_string(exponent));
-  SCOPED_TRACE(text);
-  const std::optional<Outcome> fast = shortRoad(negative, digits, exponent);
-  ASSERT_TRUE(fast.has_value());
-  EXPECT_EQ(*fast, general(negative, digits, exponent));
+std::optional<Outcome> doubleMultiply(bool negative, uint64_t digits,
+                                      int64_t exponent) {
+  float magnitude;
+  if (!singleByDoubleMultiply(digits, exponent, magnitude)) {
+    return std::nullopt;
+  }
+  return outcomeOf({negative ? -magnitude : magnitude, Range::kWithin});
+}
+
+// The exact product decides every number within its powers; the double
+// multiply, where it decides, gives the same too; and so does the whole
+// pipeline.
+void expectSameOnEveryTier(bool negative, uint64_t digits, int64_t exponent) {
+  const Outcome expected = general(negative, digits, exponent);
+  const std::optional<Outcome> exact = exactProduct(negative, digits, exponent);
+  ASSERT_TRUE(exact.has_value());
+  ASSERT_EQ(*exact, expected);
+  if (std::optional<Outcome> quick = doubleMultiply(negative, digits, exponent)) {
+    ASSERT_EQ(*quick, expected);
+  }
+  ASSERT_EQ(outcomeOf(singleOf({negative, digits, false, {}, exponent})),
+            expected);
 }
 
 constexpr uint64_t kMax = UINT64_MAX;
 constexpr uint64_t kTop = uint64_t{1} << 63;
 
-TEST(NumberValueTest, ShortRoadAgreesAtTheEdgesOfItsRange) {
+TEST(NumberValueTest, FastTiersAgreeAtTheEdgesOfTheirRanges) {
   const uint64_t digits[] = {
       0,
       1,
@@ -78,7 +91,7 @@ TEST(NumberValueTest, ShortRoadAgreesAtTheEdgesOfItsRange) {
       10000000000000000000u,
       kMax - 1,
       kMax,
-      (uint64_t{1} << 53) - 1,  // the last integers of the double road
+      (uint64_t{1} << 53) - 1,  // the last integers exact in a double
       uint64_t{1} << 53,
       33554431,  // 2^25 - 1: midpoints once divided by 2 or 4
       8388609,
@@ -90,27 +103,32 @@ TEST(NumberValueTest, ShortRoadAgreesAtTheEdgesOfItsRange) {
     for (int64_t e :
          {-27, -26, -23, -22, -20, -1, 0, 1, 19, 20, 22, 23, 26, 27}) {
       for (bool negative : {false, true}) {
-        expectSameOnBothRoads(negative, d, e);
+        SCOPED_TRACE(std::to_string(d) + "e" + std::to_string(e));
+        expectSameOnEveryTier(negative, d, e);
       }
     }
   }
 }
 
-TEST(NumberValueTest, ShortRoadHandsOverBeyondTheExactPowers) {
+TEST(NumberValueTest, FastTiersHandOverBeyondTheirPowers) {
   for (int64_t e : {-28, 28, -4000, 4000}) {
-    float untouched = 7;
-    EXPECT_FALSE(singleOfShortDecimal(false, 1, e, untouched)) << e;
-    EXPECT_EQ(untouched, 7);
+    EXPECT_FALSE(exactProduct(false, 1, e)) << e;
   }
-  EXPECT_EQ(*shortRoad(true, 0, 27), (Outcome{0x80000000, false}));
-  EXPECT_EQ(*shortRoad(false, 1, 27), (Outcome{0x6C4ECB8F, false}));
-  EXPECT_EQ(*shortRoad(false, kMax, 27), (Outcome{0x7F7FFFFF, true}));
-  EXPECT_EQ(*shortRoad(true, 1, -27), (Outcome{0x929E74D2, false}));
+  for (int64_t e : {-23, 20, -4000, 4000}) {
+    EXPECT_FALSE(doubleMultiply(false, 1, e)) << e;
+  }
+  EXPECT_EQ(*exactProduct(true, 0, 27), (Outcome{0x80000000, Range::kWithin}));
+  EXPECT_EQ(*exactProduct(false, 1, 27), (Outcome{0x6C4ECB8F, Range::kWithin}));
+  EXPECT_EQ(*exactProduct(false, kMax, 27),
+            (Outcome{0x7F7FFFFF, Range::kLimited}));
+  EXPECT_EQ(*exactProduct(true, 1, -27), (Outcome{0x929E74D2, Range::kWithin}));
+  EXPECT_EQ(general(false, 1, -50), (Outcome{0, Range::kBecameZero}));
+  EXPECT_EQ(general(false, 0, -50), (Outcome{0, Range::kWithin}));
 }
 
 // Digits of every length (a random bit width, then random bits), all the
 // exact exponents, both signs.
-TEST(NumberValueTest, ShortRoadAgreesOnARandomSample) {
+TEST(NumberValueTest, FastTiersAgreeOnARandomSample) {
   std::mt19937_64 random(0x5107'7ED0);
   for (int i = 0; i < 1'000'000; ++i) {
     const uint64_t bits = random();
@@ -118,18 +136,18 @@ TEST(NumberValueTest, ShortRoadAgreesOnARandomSample) {
     const uint64_t digits = random() >> (64 - width);
     const auto exponent = static_cast<int64_t>((bits >> 8) % 55) - 27;
     const bool negative = ((bits >> 16) & 1) != 0;
-    const std::optional<Outcome> fast = shortRoad(negative, digits, exponent);
-    ASSERT_TRUE(fast.has_value());
-    const Outcome expected = general(negative, digits, exponent);
-    ASSERT_EQ(*fast, expected)
-        << (negative ? "-" : "") << digits << "e" << exponent;
+    std::string text = negative ? "-" : "";
+    text.append(std::to_string(digits)).append("e").append(
+        std::to_string(exponent));
+    SCOPED_TRACE(text);
+    expectSameOnEveryTier(negative, digits, exponent);
   }
 }
 
 // Digits whose quotient by 10^k lies on or within 2^-60 of a midpoint
 // between two singles: an odd 25-bit M times 5^k, shifted to a width of 54
 // to 64 bits, is M * 2^j * 10^k; the integers beside it come near M * 2^j.
-TEST(NumberValueTest, ShortRoadAgreesBesideMidpointsOfSingles) {
+TEST(NumberValueTest, FastTiersAgreeBesideMidpointsOfSingles) {
   std::mt19937_64 random(0x3D1D'7017);
   for (int i = 0; i < 100'000; ++i) {
     const uint64_t bits = random();
@@ -143,9 +161,8 @@ TEST(NumberValueTest, ShortRoadAgreesBesideMidpointsOfSingles) {
     const uint64_t digits = shift >= 0 ? wide::shiftLeft(product, shift).low
                                        : wide::shiftRight(product, -shift).low;
     for (uint64_t beside : {digits - 1, digits, digits + 1}) {
-      const std::optional<Outcome> fast = shortRoad(false, beside, -k);
-      ASSERT_TRUE(fast.has_value());
-      ASSERT_EQ(*fast, general(false, beside, -k)) << beside << "e-" << k;
+      SCOPED_TRACE(std::to_string(beside) + "e-" + std::to_string(k));
+      expectSameOnEveryTier(false, beside, -k);
     }
   }
 }

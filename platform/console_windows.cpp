@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/console.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <cstdlib>
 #include <initializer_list>
+
+#include "platform/raw_io.h"
 
 namespace vorelta {
 namespace {
@@ -32,17 +35,39 @@ void save(SavedMode& saved, DWORD standardHandle) {
                 ::GetConsoleMode(saved.handle, &saved.mode);
 }
 
+// What an interrupt writes before the console is put back; set once.
+std::string_view resetText;
+
 void restoreAtExit() { restoreConsole(); }
 
 // Ctrl-C, Ctrl-Break and closing the window end the process through the
-// default handler, which runs no exit handlers: the modes go back first.
-// Registered first, this handler runs after any the program adds later.
-BOOL WINAPI restoreOnConsoleEvent(DWORD) {
+// default handler, which runs no exit handlers. This one runs first, on a
+// thread of its own that the console starts: it writes the reset text while
+// the console still takes escape sequences, then puts the modes back, and
+// returning FALSE hands the event on to the default handler, which ends the
+// process as Ctrl-C always does.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ||
+      event == CTRL_CLOSE_EVENT) {
+    if (!resetText.empty()) writeAll(kStandardError, resetText);
+  }
   restoreConsole();
   return FALSE;
 }
 
 }  // namespace
+
+std::string_view endOfInputKeys() { return "Ctrl-Z, then Enter"; }
+
+bool dialogueLinesEndInCrLf() { return true; }
+
+// Only a console has a console mode: a file, a pipe and NUL (a character
+// device, which the C library's isatty would count) do not.
+bool isTerminal(int fd) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)),
+                          &mode) != 0;
+}
 
 void setUpConsole() {
   save(savedModes[0], STD_INPUT_HANDLE);
@@ -57,7 +82,7 @@ void setUpConsole() {
     }
   }
   std::atexit(restoreAtExit);
-  ::SetConsoleCtrlHandler(restoreOnConsoleEvent, TRUE);
+  ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
 void restoreConsole() {
@@ -65,5 +90,7 @@ void restoreConsole() {
     if (saved.saved) ::SetConsoleMode(saved.handle, saved.mode);
   }
 }
+
+void resetTerminalOnInterrupt(std::string_view text) { resetText = text; }
 
 }  // namespace vorelta

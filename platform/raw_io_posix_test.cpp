@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/terminal.h"
+#include "platform/console.h"
 #include "tests/support/test_support.h"
 
 namespace vorelta {

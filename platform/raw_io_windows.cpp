@@ -99,18 +99,6 @@ int writeToFile(HANDLE file, std::string_view bytes) {
   return 0;
 }
 
-// The dialogue on standard error ends its lines as a Windows console
-// program does; the records on standard output keep their own bytes.
-std::string withCrLf(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\n') result.push_back('\r');
-    result.push_back(c);
-  }
-  return result;
-}
-
 bool readsAsOrdinaryFile(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   return ::GetFileType(file) == FILE_TYPE_DISK &&
@@ -139,11 +127,6 @@ ReadResult readSome(int fd, char* buffer, size_t capacity) {
 int writeAll(int fd, std::string_view bytes) {
   const HANDLE handle = handleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  std::string dialogue;
-  if (fd == kStandardError) {
-    dialogue = withCrLf(bytes);
-    bytes = dialogue;
-  }
   // A console shows UTF-8 text right only when handed it as UTF-16.
   return isConsole(handle) ? writeToConsole(handle, bytes)
                            : writeToFile(handle, bytes);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/console.h"
 #include "platform/wide_text_windows.h"
 
 namespace vorelta {

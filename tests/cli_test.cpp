@@ -11,14 +11,13 @@
 
 #include "driver/version.h"
 #include "gtest/gtest.h"
+#include "tests/dialogue_texts.h"
 #include "tests/run_program.h"
 
 namespace vorelta_test {
 namespace {
 
 const std::string kExamples = VORELTA_EXAMPLES_DIR;
-const std::string kPrompt = "Please enter the name of the file:  ";
-const std::string kNoFileNamed = "vorelta: no timing file named\n";
 
 std::string unknownOption(const std::string& option) {
   return "vorelta: unknown option '" + option +
@@ -124,10 +123,9 @@ TEST(CliTest, DashReadsTheRecordsFromStandardInput) {
                                {readFile(kExamples + "/dmt.txt"), ""});
   EXPECT_EQ(piped.out, readFile(kExamples + "/dmt.mon"));
   EXPECT_EQ(piped.out, byName.out);
-  const std::string progress = "\n\nProcessing file:  ";
   std::string expectedDialogue = byName.err;
-  expectedDialogue.replace(expectedDialogue.find(progress + "modes.txt"),
-                           progress.size() + 9, progress + "-");
+  expectedDialogue.replace(expectedDialogue.find(progress("modes.txt")),
+                           progress("modes.txt").size(), progress("-"));
   EXPECT_EQ(piped.err, expectedDialogue);
   EXPECT_EQ(piped.status, 0);
 
@@ -204,15 +202,15 @@ TEST(CliTest, EndOfInputAtThePromptSaysNoFileWasNamed) {
     std::string end;
   };
   const Case cases[] = {
-      {{}, kPrompt + "\033[1;37m\033[0m\n" + kNoFileNamed},
-      {{"NO_COLOR=1"}, kPrompt + "\n" + kNoFileNamed},
+      {{}, kPromptWords + "\033[1;37m\033[0m\n" + kNoFileNamed},
+      {{"NO_COLOR=1"}, kPromptWords + "\n" + kNoFileNamed},
   };
   for (const Case& c : cases) {
     RunOptions options;
     options.environment = c.environment;
     RunResult r = runProgram(dir.path(), {"missing.txt"}, options);
     EXPECT_TRUE(r.err.ends_with(c.end)) << r.err;
-    EXPECT_EQ(r.err.find(kPrompt), r.err.rfind(kPrompt));  // asked once
+    EXPECT_EQ(r.err.find(kPromptWords), r.err.rfind(kPromptWords));  // asked once
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }
@@ -227,15 +225,15 @@ TEST(CliTest, InterruptAtThePromptResetsTheTerminal) {
     std::string end;  // what the terminal shows last
   };
   const Case cases[] = {
-      {SIGINT, {}, kPrompt + "\033[1;37m\033[0m"},
-      {SIGTERM, {}, kPrompt + "\033[1;37m\033[0m"},
-      {SIGINT, {"NO_COLOR=1"}, kPrompt},
+      {SIGINT, {}, kPromptWords + "\033[1;37m\033[0m"},
+      {SIGTERM, {}, kPromptWords + "\033[1;37m\033[0m"},
+      {SIGINT, {"NO_COLOR=1"}, kPromptWords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     TerminalOptions options;
     options.environment = c.environment;
-    options.signalAfter = kPrompt;
+    options.signalAfter = kPromptWords;
     options.signal = c.signal;
     RunResult r = runOnTerminal(dir.path(), {}, options);
     EXPECT_TRUE(r.out.ends_with(c.end)) << r.out;

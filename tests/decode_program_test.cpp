@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/dialogue_texts.h"
 #include "tests/run_program.h"
 
 namespace vorelta_test {
 namespace {
-
-std::string progress(const std::string& name) {
-  return "\n\nProcessing file:  " + name + "\n\n";
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() &&
@@ -174,6 +171,43 @@ TEST(DecodeProgramTest, WhatWouldNotComeBackIsTold) {
     if (!c.warning.empty()) continue;
     dir.write("timings.txt", r.out);
     EXPECT_EQ(runProgram(dir.path(), {"timings.txt"}).out, c.text);
+  }
+}
+
+}  // namespace
+}  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The values after each "=" of a timing file, in order.
+std::vector<std::string> valuesOf(const std::string& text) {
+  std::vector<std::string> values;
+  for (size_t at = text.find('='); at != std::string::npos;
+       at = text.find('=', at + 1)) {
+    size_t from = text.find_first_not_of(' ', at + 1);
+    values.push_back(text.substr(from, text.find('\n', from) - from));
+  }
+  return values;
+}
+
+// Decoding writes what the manual prints: the read values of dmt.txt.
+TEST(DecodeProgramTest, TheBundledModesDecodeIntoTheirManualsValues) {
+  ScopedTempDir dir;
+  dir.write("dmt.mon",
+            readFile(std::string(VORELTA_EXAMPLES_DIR) + "/dmt.mon"));
+  RunResult decoded = runProgram(dir.path(), {"-q", "-d", "dmt.mon"});
+  ASSERT_EQ(decoded.status, 0);
+  const std::vector<std::string> written = valuesOf(decoded.out);
+  const std::vector<std::string> manual =
+      valuesOf(readFile(std::string(VORELTA_EXAMPLES_DIR) + "/dmt.txt"));
+  ASSERT_EQ(written.size(), manual.size());
+  constexpr int kReadSigns[] = {1, 4, 5, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18};
+  for (size_t i = 0; i < written.size(); i += 18) {
+    for (int sign : kReadSigns) {
+      EXPECT_EQ(written[i + sign - 1], manual[i + sign - 1])
+          << "record " << i / 18 + 1 << ", \"=\" no. " << sign;
+    }
   }
 }
 

@@ -21,38 +21,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/dialogue_texts.h"
 #include "tests/run_program.h"
 
 namespace vorelta_test {
 namespace {
 
-constexpr const char* kBrightWhite = "\033[1;37m";
-constexpr const char* kBrightCyan = "\033[1;36m";
-constexpr const char* kBrightYellow = "\033[1;33m";
-constexpr const char* kNormal = "\033[0m";
-constexpr const char* kBell = "\a";
-
-const std::string kBanner =
-    "\nVorelta -- display timing converter\n"
-    "-- written September 10, 1996 -- for the MGA.MON data file.\n"
-    "-- converts microsecond timing data back into MGA.MON format..\n" +
-    std::string(58, '-') + "\n\n";
-
-// The prompt as it waits for a word, and the reset written once it is read.
-const std::string kPrompt =
-    std::string("Please enter the name of the file:  ") + kBrightWhite;
-const std::string kAnswered = kNormal;
 // What a prompt answered by the end of the input leaves.
-const std::string kGivenUp =
-    kPrompt + kAnswered + "\nvorelta: no timing file named\n";
+const std::string kGivenUp = kPrompt + kAnswered + "\n" + kNoFileNamed;
 
 std::string noSuchFile(const std::string& word) {
   return std::string("\n") + kBell + kBrightCyan + "ERROR:  '" + kBrightWhite +
          word + kBrightCyan + "'  does not exist!" + kBrightYellow + "\n\n";
-}
-
-std::string progress(const std::string& name) {
-  return "\n\nProcessing file:  " + name + "\n\n";
 }
 
 std::string floatingPointStop(const std::string& name) {
@@ -83,7 +63,10 @@ TEST(ProgramTest, ConvertsTheFileNamedByTheFirstArgument) {
   dir.write("good.txt", recordText("[640x480]"));
   // Only the first argument counts, and with it standard input is not read.
   RunResult r = run(dir, {"good.txt", "other.txt"}, "other.txt\n");
-  EXPECT_EQ(r.err, kBanner + progress("good.txt"));
+  EXPECT_EQ(r.err, kBanner +
+                       "vorelta: warning: only the first file is converted; "
+                       "\"other.txt\" is not\n" +
+                       progress("good.txt"));
   EXPECT_EQ(r.out, recordOutput("[640x480]"));
   EXPECT_EQ(r.status, 0);
 }
@@ -632,7 +615,10 @@ TEST(ProgramTest, ReadsAFileBeyondFourGiB) {
                                error);
   if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
   RunResult r = run(dir, {"big*.txt"});
-  EXPECT_EQ(r.err, kBanner + progress("big.txt"));
+  EXPECT_EQ(r.err, kBanner + progress("big.txt") +
+                       "big.txt:20: warning: the conversion ends here (a line "
+                       "beginning with \"q\" right after a record); what "
+                       "follows is not converted\n");
   EXPECT_EQ(r.out, recordOutput("[big]"));
   EXPECT_EQ(r.status, 0);
 }

@@ -5,12 +5,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -174,6 +176,12 @@ bool setUpChild(const RunOptions& options, int stdinFd, int stdoutFd,
           ::setuid(static_cast<uid_t>(options.userId)) == 0);
 }
 
+// Whether the pipe that `fd` writes to still holds bytes not yet read.
+bool stillHolds(int fd) {
+  int pending = 0;
+  return ::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0;
+}
+
 int openOrFail(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) fail("open");
@@ -210,9 +218,20 @@ bool runsNatively() {
   return launcherWords().empty();
 }
 
-RunResult runProgram(const std::string& cwd,
-                     const std::vector<std::string>& arguments,
-                     const RunOptions& options) {
+namespace {
+
+// A started program: its process and the test's ends of its pipes (-1 once
+// closed).
+struct Started {
+  pid_t pid = -1;
+  int toChild = -1;
+  int out = -1;
+  int err = -1;
+};
+
+// Starts the program with its streams on pipes or files as `options` ask.
+Started start(const std::string& cwd, const std::vector<std::string>& arguments,
+              const RunOptions& options) {
   ignoreBrokenPipes();
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
@@ -235,9 +254,10 @@ RunResult runProgram(const std::string& cwd,
   std::vector<char*> envp =
       environmentVector(options.environment, environmentStorage);
 
-  const pid_t pid = ::fork();
-  if (pid < 0) fail("fork");
-  if (pid == 0) {
+  Started started;
+  started.pid = ::fork();
+  if (started.pid < 0) fail("fork");
+  if (started.pid == 0) {
     if (!setUpChild(options, stdinFd, stdoutFd, err[1])) ::_exit(127);
     execInChild(cwd, argv, envp);
   }
@@ -249,47 +269,76 @@ RunResult runProgram(const std::string& cwd,
     ::close(stdoutFd);
     closeIfOpen(out[0]);  // nothing will ever come through this pipe
   }
-  int toChild = in[1];
-  ::fcntl(toChild, F_SETFL, O_NONBLOCK);
-  size_t written = 0;
-  if (options.input.empty()) closeIfOpen(toChild);
+  started.toChild = in[1];
+  ::fcntl(started.toChild, F_SETFL, O_NONBLOCK);
+  if (options.input.empty()) closeIfOpen(started.toChild);
+  started.out = out[0];
+  started.err = err[0];
+  return started;
+}
 
-  RunResult result;
+// Feeds the input and gathers the output until the program has closed both
+// output pipes; returns false when the time limit came first.
+bool pump(Started& child, const RunOptions& options, RunResult& result) {
   const auto deadline = std::chrono::steady_clock::now() + timeLimit();
-  bool late = false;
+  size_t written = 0;
   int signalToSend = options.signal;
-  while (out[0] >= 0 || err[0] >= 0) {
-    pollfd fds[3] = {
-        {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
-    const int ready = ::poll(fds, 3, millisecondsLeft(deadline));
+  while (child.out >= 0 || child.err >= 0) {
+    // A piece waits until the program has read the one before; the wait is
+    // short, as no event tells of it.
+    const bool waiting = options.inputPiece != 0 && child.toChild >= 0 &&
+                         stillHolds(child.toChild);
+    pollfd fds[3] = {{child.out, POLLIN, 0},
+                     {child.err, POLLIN, 0},
+                     {waiting ? -1 : child.toChild, POLLOUT, 0}};
+    const timespec wait = {0, 50'000};
+    const int ready =
+        waiting && millisecondsLeft(deadline) > 0
+            ? ::ppoll(fds, 3, &wait, nullptr)
+            : ::poll(fds, 3, millisecondsLeft(deadline));
     if (ready < 0 && errno != EINTR) fail("poll");
-    if (ready == 0) {
-      late = true;
-      break;
-    }
-    if (fds[0].revents != 0) drain(out[0], result.out);
-    if (fds[1].revents != 0) drain(err[0], result.err);
+    if (ready == 0 && waiting) continue;
+    if (ready == 0) return false;
+    if (fds[0].revents != 0) drain(child.out, result.out);
+    if (fds[1].revents != 0) drain(child.err, result.err);
     if (signalToSend != 0 &&
         result.err.find(options.signalAfter) != std::string::npos) {
-      ::kill(pid, std::exchange(signalToSend, 0));
+      ::kill(child.pid, std::exchange(signalToSend, 0));
     }
     if (fds[2].revents & (POLLERR | POLLHUP)) {
-      closeIfOpen(toChild);  // the program no longer reads its input
+      closeIfOpen(child.toChild);  // the program no longer reads its input
     } else if (fds[2].revents & POLLOUT) {
-      ssize_t n = ::write(toChild, options.input.data() + written,
-                          options.input.size() - written);
+      size_t size = options.input.size() - written;
+      if (options.inputPiece != 0) size = std::min(size, options.inputPiece);
+      ssize_t n = ::write(child.toChild, options.input.data() + written, size);
       if (n > 0) written += static_cast<size_t>(n);
       if ((n < 0 && errno != EAGAIN && errno != EINTR) ||
           written == options.input.size()) {
-        closeIfOpen(toChild);
+        closeIfOpen(child.toChild);
       }
     }
   }
-  closeIfOpen(out[0]);
-  closeIfOpen(err[0]);
-  closeIfOpen(toChild);
-  collect(pid, late, result);
+  return true;
+}
+
+// Closes the pipes and waits for the program, killing it when it was late.
+void finish(Started& child, bool late, RunResult& result) {
+  closeIfOpen(child.out);
+  closeIfOpen(child.err);
+  closeIfOpen(child.toChild);
+  collect(child.pid, late, result);
   if (testingWindows()) result.err = withoutCrLf(result.err);
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& cwd,
+                     const std::vector<std::string>& arguments,
+                     const RunOptions& options) {
+  Started child = start(cwd, arguments, options);
+  RunResult result;
+  const bool inTime = pump(child, options, result);
+  finish(child, !inTime, result);
   return result;
 }
 

@@ -59,6 +59,10 @@ struct RunOptions {
   /// as a tracer.
   std::vector<std::string> wrapper = {};
   std::vector<std::string> environment = {};
+  /// When not 0, `input` goes into the pipe in pieces of this many bytes,
+  /// each once the program has taken the one before, so that each of its
+  /// reads gets one piece.
+  size_t inputPiece = 0;
 };
 
 /// Whether the program runs as built, so that limits on its memory measure

@@ -3,6 +3,8 @@
 // the exact warning lines, standard output byte for byte the same as with
 // the warnings silenced, and the exit status with and without --strict.
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -58,14 +60,16 @@ Runs runAll(const std::string& input) {
           runProgram(dir.path(), {"--strict", "modes.txt"})};
 }
 
-TEST(WarningsTest, EachProblemOfARecord) {
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string warnings;  // the lines after the progress line
-  };
+struct Case {
+  const char* what;
+  std::string input;
+  std::string warnings;  // the lines after the progress line
+};
+
+// Each faulty record of a file modes.txt, and the warnings about it.
+std::vector<Case> faultyRecords() {
   const std::string w = "modes.txt:";
-  const Case cases[] = {
+  return {
       {"a value that is not a number",
        afterACleanOne(30, kRecordLines[8].substr(0, 21) + "~1.907"),
        w + "30:22: warning: \"H back porch (us)\" value is not a number "
@@ -97,7 +101,8 @@ TEST(WarningsTest, EachProblemOfARecord) {
       {"a header taken for values",
        record("[A]", 19, "Interlace            0") + record("[B]"),
        w + "20: warning: \"[B]\" is read as values of the record before it: "
-           "an \"=\" is missing there, and this record is not converted\n"},
+           "an \"=\" is probably missing above this line, and this record is "
+           "not converted\n"},
       // The polarity is read from the next line; the interlace value from
       // the next record, whose header the skip passes over.
       {"a missing \"=\" near the end, two warnings in the order of the text",
@@ -107,8 +112,23 @@ TEST(WarningsTest, EachProblemOfARecord) {
            "V_SYNC_POL is \"?\"\n" +
            w +
            "20: warning: \"[B]\" is read as values of the record before "
-           "it: an \"=\" is missing there, and this record is not "
-           "converted\n"},
+           "it: an \"=\" is probably missing above this line, and this "
+           "record is not converted\n"},
+      {"the first record keeps nothing from before: its values stay 0",
+       record("[A]", 10, "H back porch (us)  = ~1.907"),
+       w + "10:22: warning: \"H back porch (us)\" value is not a number "
+           "(\"~1.907\"); H_BPORCH (after \"=\" no. 9) stays 0, and so does "
+           "every value after it\n"},
+      {"a no-break space from a PDF is named",
+       afterACleanOne(25, "Line period (us)   = \xC2\xA0" "31.778"),
+       w + "25:22: warning: \"Line period (us)\" value is not a number "
+           "(\"\xC2\xA0" "31.778\" (with U+00A0, a no-break space)); the line "
+           "period (after \"=\" no. 4) keeps the previous record's value, "
+           "31.778, and so does every value after it\n"},
+      {"a comma after an exponent is no decimal comma",
+       afterACleanOne(39, "Interlace          = 1e1,5"),
+       w + "39:22: warning: \"Interlace\" value \"1e1,5\" has a comma after "
+           "its exponent and reads as 10\n"},
       {"a polarity that is not a sign",
        afterACleanOne(31, "H polarity         = negative"),
        w + "31:22: warning: \"H polarity\" value \"negative\" is not \"+\" or "
@@ -129,21 +149,30 @@ TEST(WarningsTest, EachProblemOfARecord) {
       {"a decimal comma", afterACleanOne(22, "Pixel clock (MHz)  = 25,175"),
        w + "22:22: warning: \"Pixel clock (MHz)\" value \"25,175\" has a "
            "decimal comma and reads as 25; write \"25.175\"\n"},
-      // Times from a manual that prints two decimals: 9.88 * 162 gives
-      // 1601 pixels, and the four counts 2164, where 13.33 * 162 gives 2159.
-      {"counts that do not add up to the line",
+      // Times from a manual that prints two decimals: 9.88 us at 162 MHz
+      // may be 1600 or 1601 pixels, and the converter makes 1601 of it.
+      {"counts that the digits leave open",
        "[1600x1200]\n=162\n==\n=13.33\n=9.88\n=\n=0.40\n=1.19\n=1.88\n=+\n="
        "\n=16000\n=\n=13.333\n=40\n=613.3\n=+\n=0\n",
-       w + "1: warning: H_DISP + H_FPORCH + H_SYNC + H_BPORCH = 2164 pixels, "
-           "but the line period gives 2159; a count is off by rounding: give "
-           "the times with more decimals\n"},
+       w + "1: warning: H_DISP 9.88 us at 162 MHz may be 1600 or 1601 pixels "
+           "(1599.8 to 1601.4); H_DISP is 1601; H_FPORCH 0.40 us at 162 MHz "
+           "may be 64 or 65 pixels (64.0 to 65.6); H_FPORCH is 65; H_SYNC "
+           "1.19 us at 162 MHz may be 192 or 193 pixels (192.0 to 193.6); "
+           "H_SYNC is 193; H_BPORCH 1.88 us at 162 MHz may be 304 or 305 "
+           "pixels (303.8 to 305.4); H_BPORCH is 305; V_DISP 16000 us over a "
+           "line of 13.33 us may be 1200 or 1201 lines (1199.4 to 1201.2); "
+           "V_DISP is 1200; give 3 decimals\n"},
       {"times that do not add up at all",
        afterACleanOne(25, "Line period (us)   = 20"),
-       w + "21: warning: H_DISP + H_FPORCH + H_SYNC + H_BPORCH = 800 pixels, "
-           "but the line period gives 504; the times do not add up to the "
-           "line period\n"},
+       w + "21: warning: the times do not add up: H_DISP + H_FPORCH + H_SYNC "
+           "+ H_BPORCH = 800 pixels, but the line period 20 us at 25.175 MHz "
+           "is 479 to 528 (478.3 to 528.7) pixels; the line period is likely "
+           "wrong\n"},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(WarningsTest, EachProblemOfARecord) {
+  for (const Case& c : faultyRecords()) {
     SCOPED_TRACE(c.what);
     Runs runs = runAll(c.input);
     EXPECT_EQ(runs.plain.err, runs.quiet.err + c.warnings);
@@ -157,6 +186,82 @@ TEST(WarningsTest, EachProblemOfARecord) {
   }
 }
 
+// The warnings with the file name `name` in place of modes.txt, and every
+// line number `by` further on.
+std::string warningsAbout(const std::string& warnings, const std::string& name,
+                          long by = 0) {
+  const std::string prefix = "modes.txt:";
+  std::string result;
+  size_t at = 0;
+  for (size_t next; (next = warnings.find(prefix, at)) != std::string::npos;) {
+    result += warnings.substr(at, next - at) + name + ":";
+    next += prefix.size();
+    const size_t end = warnings.find(':', next);
+    result += std::to_string(std::stol(warnings.substr(next, end - next)) + by);
+    at = end;
+  }
+  return result + warnings.substr(at);
+}
+
+// Through a pipe, the reads of the program get what the writer's pieces
+// and pauses give them: the warnings and the status do not depend on it.
+TEST(WarningsTest, TheSameWhateverTheReadsOfAPipe) {
+  ScopedTempDir dir;
+  for (const Case& c : faultyRecords()) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.input = c.input;
+    const RunResult whole = runProgram(dir.path(), {"--strict", "-"}, options);
+    const RunResult quiet = runProgram(dir.path(), {"-q", "-"}, options);
+    EXPECT_EQ(whole.err, quiet.err + warningsAbout(c.warnings, "-"));
+    EXPECT_EQ(whole.status, 2);
+    for (size_t piece : {1, 5, 64}) {
+      SCOPED_TRACE(piece);
+      options.inputPiece = piece;
+      const RunResult pieces =
+          runProgram(dir.path(), {"--strict", "-"}, options);
+      EXPECT_EQ(pieces.err, whole.err);
+      EXPECT_EQ(pieces.out, whole.out);
+      EXPECT_EQ(pieces.status, 2);
+    }
+  }
+}
+
+// The byte offset of line `line`, column `column` (0: the line's start)
+// in `text`.
+size_t offsetOf(const std::string& text, long line, long column) {
+  size_t at = 0;
+  for (long l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+  return at + static_cast<size_t>(column > 0 ? column - 1 : 0);
+}
+
+// A file is read in blocks of 64 KiB: with a line in front of the record,
+// the block ends around the place each first warning is about.
+TEST(WarningsTest, TheSameAcrossTheBlocksOfAFile) {
+  constexpr size_t kBlock = 64 * 1024;
+  ScopedTempDir dir;
+  const std::string quiet = runAll(faultyRecords().front().input).quiet.err;
+  for (const Case& c : faultyRecords()) {
+    SCOPED_TRACE(c.what);
+    const size_t colon = c.warnings.find(':');
+    const long line = std::stol(c.warnings.substr(colon + 1));
+    const size_t after = c.warnings.find(':', colon + 1) + 1;
+    const long column = std::isdigit(static_cast<unsigned char>(c.warnings[after]))
+                            ? std::stol(c.warnings.substr(after))
+                            : 0;
+    const size_t place = offsetOf(c.input, line, column);
+    for (size_t before : {0, 1, 2, 4}) {
+      const size_t cut = place + 2 - std::min(before, place + 2);
+      SCOPED_TRACE(cut);
+      dir.write("modes.txt",
+                std::string(kBlock - cut - 1, '#') + "\n" + c.input);
+      const RunResult run = runProgram(dir.path(), {"--strict", "modes.txt"});
+      EXPECT_EQ(run.err, quiet + warningsAbout(c.warnings, "modes.txt", 1));
+      EXPECT_EQ(run.status, 2);
+    }
+  }
+}
+
 TEST(WarningsTest, CleanFilesGiveNone) {
   const std::string byteOrderMark = "\xEF\xBB\xBF";
   const std::string cleanFiles[] = {
@@ -165,7 +270,7 @@ TEST(WarningsTest, CleanFilesGiveNone) {
       readFile(std::string(VORELTA_EXAMPLES_DIR) + "/dmt.txt"),
       readFile(std::string(VORELTA_GOLDEN_DIR) + "/mode640.txt"),
       readFile(std::string(VORELTA_GOLDEN_DIR) + "/interlace_last.txt"),
-      readFile(std::string(VORELTA_GOLDEN_DIR) + "/stop_on_q.txt"),
+      readFile(std::string(VORELTA_WARNINGS_DIR) + "/lines_unit.txt"),
   };
   for (const std::string& input : cleanFiles) {
     SCOPED_TRACE(input.substr(0, input.find('\n')));
@@ -209,9 +314,182 @@ TEST(WarningsTest, OtherFailuresWinOverStrict) {
   dir.write("stop.txt", afterACleanOne(25, "Line period (us)   = 0"));
   RunResult stop = runProgram(dir.path(), {"--strict", "stop.txt"});
   EXPECT_EQ(stop.status, 3);
-  // The warning about the record comes before it, so before the stop.
-  EXPECT_NE(stop.err.find("stop.txt:21: warning: "), std::string::npos);
-  EXPECT_LT(stop.err.find("warning"), stop.err.find("Floating point error"));
+  // The note about the record comes before the stop's message.
+  const std::string note =
+      "stop.txt:21: note: \"[B]\" cannot be converted: V_BPORCH 1048.67 us "
+      "over a line period of 0 us has no count\nFloating point error: "
+      "Divide by 0.\nAbnormal program termination\n";
+  EXPECT_NE(stop.err.find(note), std::string::npos) << stop.err;
+}
+
+// The warnings of a file as the lines after the progress line; `strict` is
+// the status of --strict.
+struct FixtureCase {
+  const char* file;
+  std::string warnings;
+  int strict = 2;
+};
+
+TEST(WarningsTest, FixtureFiles) {
+  const FixtureCase cases[] = {
+      {"two_decimals.txt",
+       "two_decimals.txt:2: warning: H_DISP 10.60 us at 241.5 MHz may be 2559 "
+       "to 2561 pixels (2558.7 to 2561.1); H_DISP is 2560; H_FPORCH 0.20 us "
+       "at 241.5 MHz may be 48 or 49 pixels (47.1 to 49.5); H_FPORCH is 48; "
+       "H_SYNC 0.13 us at 241.5 MHz may be 31 or 32 pixels (30.2 to 32.6); "
+       "H_SYNC is 31; H_BPORCH 0.33 us at 241.5 MHz may be 79 or 80 pixels "
+       "(78.5 to 80.9); H_BPORCH is 80; V_DISP 16218.63 us over a line of "
+       "11.26 us may be 1440 or 1441 lines (1439.1 to 1441.7); V_DISP is "
+       "1440; give 3 decimals\n"},
+      {"line_period_rounded.txt",
+       "line_period_rounded.txt:2: warning: V_BPORCH 3376.332 us over a line "
+       "of 1.562 us (1828 pixels at 1170.000 MHz) is 2161 lines (2160.9999 "
+       "to 2161.0006); V_BPORCH is 2162; give 4 decimals\n"},
+      {"porch_edited.txt",
+       "porch_edited.txt:2: warning: the times do not add up: H_DISP + "
+       "H_FPORCH + H_SYNC + H_BPORCH = 1040 pixels, but the line period "
+       "26.400 us at 40.000 MHz is 1056 pixels; the line period is likely "
+       "wrong\n"},
+      {"clock_in_khz.txt",
+       "clock_in_khz.txt:2: warning: the pixel clock 94500 MHz is no "
+       "display's (1 MHz to 10 GHz); given in kHz? 94500 kHz is 94.5 MHz\n"},
+      {"vertical_in_ms.txt",
+       "vertical_in_ms.txt:2: warning: the refresh rate 48363.095 Hz (65 MHz "
+       "over 1344 x 1) is no display's (1 to 1000 Hz); vertical times in "
+       "ms?\n"},
+      {"stop_at_note.txt",
+       "stop_at_note.txt:21: warning: the conversion ends here (a line "
+       "beginning with \"n\" right after a record); what follows is not "
+       "converted\n"},
+      {"long_header.txt",
+       "long_header.txt:2: warning: the header is cut after 79 characters: "
+       "\"[640x480 @ 60 Hz, VESA DMT, as page 42 of the monitor's manual "
+       "lists it, table \"\n"},
+      {"indented_header.txt",
+       "indented_header.txt: warning: no record: no line begins with "
+       "\"[\"\n"},
+      {"utf16.txt",
+       "utf16.txt: warning: saved as UTF-16; save it as UTF-8 or ASCII\n"},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedTempDir dir;
+    dir.write(c.file,
+              readFile(std::string(VORELTA_WARNINGS_DIR) + "/" + c.file));
+    RunResult plain = runProgram(dir.path(), {c.file});
+    RunResult quiet = runProgram(dir.path(), {"-q", c.file});
+    RunResult strict = runProgram(dir.path(), {"--strict", c.file});
+    EXPECT_EQ(plain.err, quiet.err + c.warnings);
+    EXPECT_EQ(plain.out, quiet.out);
+    EXPECT_EQ(strict.out, quiet.out);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(strict.status, c.strict);
+  }
+}
+
+TEST(WarningsTest, TheStopAtAQuitLine) {
+  ScopedTempDir dir;
+  dir.write("stop_on_q.txt",
+            readFile(std::string(VORELTA_GOLDEN_DIR) + "/stop_on_q.txt"));
+  RunResult plain = runProgram(dir.path(), {"stop_on_q.txt"});
+  EXPECT_NE(plain.err.find("stop_on_q.txt:22: warning: the conversion ends "
+                           "here (a line beginning with \"q\" right after a "
+                           "record); what follows is not converted\n"),
+            std::string::npos);
+  EXPECT_EQ(plain.out,
+            readFile(std::string(VORELTA_GOLDEN_DIR) + "/stop_on_q.out"));
+}
+
+TEST(WarningsTest, TheFilesAfterTheFirst) {
+  ScopedTempDir dir;
+  dir.write("a.txt", record("[A]"));
+  dir.write("b.txt", record("[B]"));
+  const std::string warning =
+      "vorelta: warning: only the first file is converted; \"b.txt\" and 2 "
+      "more are not\n";
+  RunResult plain = runProgram(dir.path(), {"a.txt", "b.txt", "c", "d"});
+  RunResult quiet = runProgram(dir.path(), {"-q", "a.txt", "b.txt", "c", "d"});
+  RunResult strict =
+      runProgram(dir.path(), {"--strict", "a.txt", "b.txt", "c", "d"});
+  EXPECT_NE(plain.err.find(warning), std::string::npos);
+  EXPECT_EQ(quiet.err.find("warning"), std::string::npos);
+  EXPECT_EQ(plain.out, quiet.out);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(strict.status, 2);
+  RunResult one = runProgram(dir.path(), {"a.txt", "b.txt"});
+  EXPECT_NE(one.err.find("only the first file is converted; \"b.txt\" is "
+                         "not\n"),
+            std::string::npos);
+}
+
+// A record whose values pass many lines beginning with "[": a few
+// warnings for each record, a total cap, and a cost linear in the text.
+TEST(WarningsTest, StayBounded) {
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "[=1\n";
+  ScopedTempDir dir;
+  dir.write("brackets.txt", input);
+  RunResult plain = runProgram(dir.path(), {"brackets.txt"});
+  RunResult quiet = runProgram(dir.path(), {"-q", "brackets.txt"});
+  EXPECT_EQ(plain.out, quiet.out);
+  const std::string warnings = plain.err.substr(quiet.err.size());
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 101);
+  EXPECT_NE(warnings.find("brackets.txt:5: warning: and 7 more lines "
+                          "beginning with \"[\" from here on are read as "
+                          "values of the record before them, and are not "
+                          "converted\n"),
+            std::string::npos);
+  EXPECT_TRUE(warnings.ends_with("brackets.txt: warning: 8323 more warnings "
+                                 "not shown\n"))
+      << warnings.substr(warnings.size() - 200);
+}
+
+}  // namespace
+}  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// A floating-point stop: the note names the record and the value, then the
+// stop's own two lines and status 3; with -q no note.
+// A number with an exponent is scanned up to the line feed of a CR LF line
+// end; it is weighed all the same.
+TEST(WarningsTest, TheDigitsOfANumberBeforeACarriageReturn) {
+  std::string input =
+      readFile(std::string(VORELTA_WARNINGS_DIR) + "/two_decimals.txt");
+  input.replace(input.find("16218.63"), 8, "1621863e-2");
+  std::string crlf;
+  for (char c : input) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  ScopedTempDir dir;
+  dir.write("crlf.txt", crlf);
+  RunResult run = runProgram(dir.path(), {"crlf.txt"});
+  EXPECT_NE(run.err.find("V_DISP 16218.63 us over a line of 11.26 us may be "
+                         "1440 or 1441 lines"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(WarningsTest, ANoteBeforeAFloatingPointStop) {
+  ScopedTempDir dir;
+  dir.write("overflow.txt",
+            readFile(std::string(VORELTA_WARNINGS_DIR) + "/overflow.txt"));
+  RunResult plain = runProgram(dir.path(), {"overflow.txt"});
+  RunResult quiet = runProgram(dir.path(), {"-q", "overflow.txt"});
+  EXPECT_EQ(plain.status, 3);
+  EXPECT_EQ(quiet.status, 3);
+  const std::string stop =
+      "Floating point error: Overflow.\nAbnormal program termination\n";
+  EXPECT_TRUE(plain.err.ends_with(
+      "overflow.txt:2: note: \"[1024x768 @ 60 Hz, VESA DMT]\" cannot be "
+      "converted: H_DISP 1e+38 us at 65 MHz is beyond every count\n" +
+      stop))
+      << plain.err;
+  EXPECT_TRUE(quiet.err.ends_with("\n\n" + stop)) << quiet.err;
+  EXPECT_EQ(plain.out, quiet.out);
 }
 
 }  // namespace

@@ -1,28 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "convert/monitor_format.h"
+#include "convert/timing_format.h"
+
 namespace vorelta_test {
-namespace {
-
-constexpr std::array<const char*, 18> kLabels = {
-    "Pixel clock (MHz)",  "Horizontal frequency", "Vertical frequency",
-    "Line period (us)",   "H display (us)",       "H blanking (us)",
-    "H front porch (us)", "H sync width (us)",    "H back porch (us)",
-    "H sync polarity",    "V total (lines)",      "V display (us)",
-    "V blanking (us)",    "V front porch (us)",   "V sync width (us)",
-    "V back porch (us)",  "V sync polarity",      "Interlace"};
-
-constexpr std::array<const char*, 12> kKeys = {
-    "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
-    "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
-    "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = ", "INTERLACE_ENABLE = "};
-
-}  // namespace
 
 std::string ScopedTempDir::operator/(std::string_view name) const {
   return path_ + "/" + std::string(name);
@@ -55,7 +43,8 @@ TimingValues with(TimingValues values, size_t number, std::string_view text) {
 std::string recordText(std::string_view header, const TimingValues& values) {
   std::string text = std::string(header) + "\n";
   for (size_t i = 0; i < values.size(); ++i) {
-    text += std::string(kLabels[i]) + " = " + values[i] + "\n";
+    text += std::string(vorelta::kTimingValues[i].label) + " = " + values[i] +
+            "\n";
   }
   return text;
 }
@@ -67,7 +56,7 @@ std::string recordOutput(std::string_view header, const ModeCounts& counts,
                          size_t lines) {
   std::string text = std::string(header) + "\r\n";
   for (size_t i = 0; i < counts.size() && i + 1 < lines; ++i) {
-    text += kKeys[i] + counts[i] + "\r\n";
+    text += std::string(vorelta::kMonitorKeys[i].label) + counts[i] + "\r\n";
   }
   if (lines == 14) text += "\r\n";
   return text;
@@ -79,6 +68,20 @@ std::string delivered(vorelta::InputStream& in) {
     text.push_back(static_cast<char>(c));
   }
   return text;
+}
+
+vorelta::InputStream::Source piecesOf(std::string bytes,
+                                      std::vector<size_t> sizes) {
+  size_t next = 0;
+  size_t turn = 0;
+  return [bytes = std::move(bytes), sizes = std::move(sizes), next,
+          turn](char* buffer, size_t capacity) mutable {
+    const size_t size =
+        std::min({sizes[turn++ % sizes.size()], capacity, bytes.size() - next});
+    std::copy_n(bytes.data() + next, size, buffer);
+    next += size;
+    return vorelta::ReadResult{size, 0};
+  };
 }
 
 vorelta::Sink RecordingSink::sink() {

@@ -73,6 +73,11 @@ std::string recordOutput(std::string_view header,
 /// Everything `in` still delivers, up to the end of its input.
 std::string delivered(vorelta::InputStream& in);
 
+/// A source that delivers `bytes` in reads of the sizes `sizes`, taken in
+/// turn over and over, and then the end.
+vorelta::InputStream::Source piecesOf(std::string bytes,
+                                      std::vector<size_t> sizes);
+
 /// A sink that keeps every hand-on apart, and fails with ENOSPC from hand-on
 /// number `failFrom` (0-based) on.
 struct RecordingSink {

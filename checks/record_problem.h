@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-#ifndef VORELTA_CONVERT_RECORD_PROBLEM_H_
-#define VORELTA_CONVERT_RECORD_PROBLEM_H_
+#ifndef VORELTA_CHECKS_RECORD_PROBLEM_H_
+#define VORELTA_CHECKS_RECORD_PROBLEM_H_
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "convert/input_stream.h"
-
 namespace vorelta {
+
+/// A place in a text file: lines and columns count from 1.
+struct TextLocation {
+  long line = 1;
+  long column = 1;
+};
 
 /// What can be wrong with a record while it converts all the same.
 enum class ProblemKind {
@@ -21,6 +25,7 @@ enum class ProblemKind {
   kBecameZero,        // a non-zero value too small for single precision
   kDecimalComma,      // "3,5": read as 3, the comma stops the number
   kLineTotal,         // the horizontal counts do not add up to the line
+  kRecordCheck,       // a check of the converted record, worded in `text`
 };
 
 /// One problem of a record, with what is needed to tell the user about it.
@@ -36,6 +41,7 @@ struct RecordProblem {
   float value = 0;       // the value the field kept or got
   int64_t counted = 0;   // kLineTotal: H_DISP + H_FPORCH + H_SYNC + H_BPORCH
   int64_t expected = 0;  // kLineTotal: the line period times the pixel clock
+  bool firstRecord = false;  // no record before: a value kept is the first 0
 };
 
 /// Told of each problem as it is met.
@@ -43,4 +49,4 @@ using ProblemHandler = std::function<void(const RecordProblem&)>;
 
 }  // namespace vorelta
 
-#endif  // VORELTA_CONVERT_RECORD_PROBLEM_H_
+#endif  // VORELTA_CHECKS_RECORD_PROBLEM_H_

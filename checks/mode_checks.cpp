@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+#include "checks/mode_checks.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "checks/consistency.h"
+#include "checks/precision_warning.h"
+#include "convert/arithmetic.h"
+
+namespace vorelta {
+namespace {
+
+// What a display takes: from 1 MHz (the slowest text modes run at several)
+// to 10 GHz (beyond 8K at 240 Hz); lines from 1 kHz to 2 MHz (15.7 kHz for
+// television, some 270 kHz for 8K at 120 Hz); frames from 1 to 1000 Hz.
+constexpr double kSlowestClockMHz = 1;
+constexpr double kFastestClockMHz = 10'000;
+constexpr double kSlowestLineKHz = 1;
+constexpr double kFastestLineKHz = 2'000;
+constexpr double kSlowestFrameHz = 1;
+constexpr double kFastestFrameHz = 1'000;
+
+bool within(double value, double low, double high) {
+  return value >= low && value <= high;
+}
+
+// A vertical count as the converter forms it, or nothing where that would
+// stop the run: a line period of 0, a quotient beyond the singles (half way
+// to 2^128 and on) or beyond the signed 64-bit counts.
+std::optional<int64_t> verticalCountIfComplete(float timeUs,
+                                               float linePeriodUs) {
+  if (linePeriodUs == 0) return std::nullopt;
+  const double quotient = static_cast<double>(timeUs) / linePeriodUs;
+  if (!(std::fabs(quotient) < 0x1.ffffffp127)) return std::nullopt;
+  const auto single = static_cast<float>(quotient);
+  if (!(single < 0x1p63f && single >= -0x1p63f)) return std::nullopt;
+  return roundHalfUp(single);
+}
+
+ConvertedCounts convertedCounts(const TimingRecord& t, const ModeRecord& m) {
+  ConvertedCounts counts;
+  counts.horizontal = {m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch};
+  const float times[] = {t.vDisplayUs, t.vFrontPorchUs, t.vSyncUs,
+                         t.vBackPorchUs};
+  for (int i = 0; i < 4; ++i) {
+    counts.vertical[i] = verticalCountIfComplete(times[i], t.linePeriodUs);
+  }
+  return counts;
+}
+
+// A value for a message: at most three decimals, no trailing zeros; the
+// shortest text that reads back for the very large.
+std::string plain(double value) {
+  if (!(std::fabs(value) < 1e12)) {
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+  }
+  const auto thousandths = static_cast<int64_t>(std::llround(value * 1000));
+  const int64_t magnitude = thousandths < 0 ? -thousandths : thousandths;
+  std::string text = thousandths < 0 ? "-" : "";
+  text.append(std::to_string(magnitude / 1000));
+  std::string fraction = std::to_string(magnitude % 1000);
+  fraction = std::string(3 - fraction.size(), '0').append(fraction);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text.append(".").append(fraction);
+  return text;
+}
+
+RecordProblem checkProblem(std::string text) {
+  RecordProblem problem;
+  problem.kind = ProblemKind::kRecordCheck;
+  problem.text = std::move(text);
+  return problem;
+}
+
+// `shownAs` gives the clock's text, asked only for a problem.
+template <typename Text>
+std::optional<std::string> clockProblem(double clock, Text shownAs) {
+  if (within(clock, kSlowestClockMHz, kFastestClockMHz)) return std::nullopt;
+  const std::string shown = shownAs();
+  std::string text = "the pixel clock " + shown +
+                     " MHz is no display's (1 MHz to 10 GHz)";
+  if (within(clock / 1e3, kSlowestClockMHz, kFastestClockMHz)) {
+    text += "; given in kHz? " + shown + " kHz is " + plain(clock / 1e3) +
+            " MHz";
+  } else if (within(clock / 1e6, kSlowestClockMHz, kFastestClockMHz)) {
+    text += "; given in Hz? " + shown + " Hz is " + plain(clock / 1e6) + " MHz";
+  }
+  return text;
+}
+
+std::optional<std::string> lineProblem(double clock, int64_t pixels) {
+  const double lineKHz = clock * 1e3 / static_cast<double>(pixels);
+  if (within(lineKHz, kSlowestLineKHz, kFastestLineKHz)) return std::nullopt;
+  std::string text = "the line frequency " + plain(lineKHz) + " kHz (" +
+                     plain(clock) + " MHz over " + std::to_string(pixels) +
+                     " pixels) is no display's (1 to 2000 kHz)";
+  if (within(lineKHz * 1e3, kSlowestLineKHz, kFastestLineKHz)) {
+    text += "; horizontal times in ns?";
+  }
+  return text;
+}
+
+std::optional<std::string> frameProblem(double clock, int64_t pixels,
+                                        int64_t lines) {
+  const double frameHz =
+      clock * 1e6 / (static_cast<double>(pixels) * static_cast<double>(lines));
+  if (within(frameHz, kSlowestFrameHz, kFastestFrameHz)) return std::nullopt;
+  std::string text = "the refresh rate " + plain(frameHz) + " Hz (" +
+                     plain(clock) + " MHz over " + std::to_string(pixels) +
+                     " x " + std::to_string(lines) +
+                     ") is no display's (1 to 1000 Hz)";
+  if (within(frameHz / 1e3, kSlowestFrameHz, kFastestFrameHz)) {
+    text += "; vertical times in ms?";
+  }
+  return text;
+}
+
+// The display and sync counts of 0.
+std::optional<std::string> emptyCounts(const ModeRecord& mode,
+                                       const ConvertedCounts& counts) {
+  std::string names;
+  int found = 0;
+  auto note = [&](const char* key, std::optional<int64_t> count) {
+    if (!count || *count != 0) return;
+    names += (found++ == 0 ? "" : ", ");
+    names += key;
+  };
+  note("H_DISP", mode.hDisp);
+  note("H_SYNC", mode.hSync);
+  note("V_DISP", counts.vertical[0]);
+  note("V_SYNC", counts.vertical[2]);
+  if (found == 0) return std::nullopt;
+  return names + (found == 1 ? " is 0" : " are 0") +
+         ": a display mode has a display and a sync";
+}
+
+// Whether the record can be a display mode, as a monitor sees it: its
+// clock, its line and frame frequencies, and its display and sync.
+std::optional<std::string> plausibility(const TimingRecord& timing,
+                                        const ModeRecord& mode,
+                                        const ConvertedCounts& counts,
+                                        const WrittenTiming& written) {
+  const double clock = timing.pixelClockMHz;
+  const std::optional<WrittenNumber>& clockWritten =
+      written[ModeValue::kPixelClock];
+  if (std::optional<std::string> problem = clockProblem(
+          clock, [&] {
+            return clockWritten ? writtenText(*clockWritten) : plain(clock);
+          })) {
+    return problem;
+  }
+  const int64_t pixels =
+      mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
+  if (pixels > 0) {
+    if (std::optional<std::string> problem = lineProblem(clock, pixels)) {
+      return problem;
+    }
+    int64_t lines = 0;
+    for (const std::optional<int64_t>& count : counts.vertical) {
+      lines += count.value_or(0);
+    }
+    if (lines > 0) {
+      if (std::optional<std::string> problem =
+              frameProblem(clock, pixels, lines)) {
+        return problem;
+      }
+    }
+  }
+  return emptyCounts(mode, counts);
+}
+
+bool everyTextKept(const WrittenTiming& written) {
+  for (const std::optional<WrittenNumber>& value : written.values) {
+    if (!value) return false;
+  }
+  return true;
+}
+
+std::string shortest(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+std::string describeStop(const TimingRecord& t) {
+  const float clock = t.pixelClockMHz;
+  const std::pair<const char*, float> horizontal[] = {
+      {"H_BPORCH", t.hBackPorchUs},
+      {"H_SYNC", t.hSyncUs},
+      {"H_FPORCH", t.hFrontPorchUs},
+      {"H_DISP", t.hDisplayUs}};
+  for (const auto& [key, time] : horizontal) {
+    if (!horizontalCountIfComplete(time, clock)) {
+      return std::string(key) + " " + shortest(time) + " us at " +
+             shortest(clock) + " MHz is beyond every count";
+    }
+  }
+  if (!horizontalCountIfComplete(clock, 1000)) {
+    return "the pixel clock " + shortest(clock) + " MHz is beyond every count";
+  }
+  const std::pair<const char*, float> vertical[] = {
+      {"V_BPORCH", t.vBackPorchUs},
+      {"V_SYNC", t.vSyncUs},
+      {"V_FPORCH", t.vFrontPorchUs},
+      {"V_DISP", t.vDisplayUs}};
+  for (const auto& [key, time] : vertical) {
+    if (!verticalCountIfComplete(time, t.linePeriodUs)) {
+      const std::string what = std::string(key) + " " + shortest(time) +
+                               " us over a line period of " +
+                               shortest(t.linePeriodUs) + " us";
+      return what + (t.linePeriodUs == 0 ? " has no count"
+                                         : " is beyond every count");
+    }
+  }
+  return {};
+}
+
+std::vector<RecordProblem> checkMode(const TimingRecord& timing,
+                                     const ModeRecord& mode,
+                                     const WrittenTiming& written) {
+  std::vector<RecordProblem> problems;
+  const ConvertedCounts counts = convertedCounts(timing, mode);
+  // A record that cannot be a display mode is told so, and nothing more.
+  if (std::optional<std::string> problem =
+          plausibility(timing, mode, counts, written)) {
+    problems.push_back(checkProblem(*problem));
+    return problems;
+  }
+  if (!everyTextKept(written)) {
+    if (std::optional<RecordProblem> total = checkLineTotal(timing, mode)) {
+      problems.push_back(*total);
+    }
+    return problems;
+  }
+  const PrecisionFindings findings = weighCounts(written, counts);
+  if (findings.lineTotal) {
+    problems.push_back(
+        checkProblem(describeLineTotal(*findings.lineTotal, written)));
+  }
+  if (findings.openCount > 0) {
+    problems.push_back(checkProblem(describeOpenCounts(findings, written)));
+  }
+  return problems;
+}
+
+}  // namespace vorelta

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#ifndef VORELTA_CHECKS_MODE_CHECKS_H_
+#define VORELTA_CHECKS_MODE_CHECKS_H_
+
+#include <string>
+#include <vector>
+
+#include "checks/count_precision.h"
+#include "checks/record_problem.h"
+#include "convert/records.h"
+
+namespace vorelta {
+
+/// The "=" (from 1) whose number each ModeValue is read from.
+inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
+                                                         9,  12, 14, 15, 16};
+
+/// The checks of a record whose values all read, made once its horizontal
+/// counts are formed and before anything of it is written: what its digits
+/// fix (one problem that lists every count they leave open), whether its
+/// horizontal counts can add up to the line period, and whether it can be a
+/// display mode at all. `written` are the numbers as written; where one is
+/// not known, only the line total is checked, from the values. The problems
+/// come without a place; the checks never stop the run.
+std::vector<RecordProblem> checkMode(const TimingRecord& timing,
+                                     const ModeRecord& mode,
+                                     const WrittenTiming& written);
+
+/// What stops the conversion of `timing` with a floating-point failure:
+/// the first count, in the order the converter forms them, that cannot be
+/// formed, with the values it comes from ("H_DISP 1e+38 us at 25 MHz is
+/// beyond every count"); empty when every count can be formed.
+std::string describeStop(const TimingRecord& timing);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_CHECKS_MODE_CHECKS_H_

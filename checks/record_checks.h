@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#ifndef VORELTA_CHECKS_RECORD_CHECKS_H_
+#define VORELTA_CHECKS_RECORD_CHECKS_H_
+
+#include <array>
+#include <cstdint>
+
+#include "checks/mode_checks.h"
+#include "checks/record_problem.h"
+#include "checks/record_text.h"
+#include "convert/input_stream.h"
+#include "convert/reader.h"
+#include "convert/records.h"
+
+namespace vorelta {
+
+/// Watches the records read from one stream (see QuietWatch for the
+/// events) and tells `handler` of each problem where it is met, in the
+/// order of the text, with its place and the text it quotes. The text comes
+/// from a RecordText of its own, so the problems told are the same whatever
+/// the reads of the stream delivered. The tests of a clean record are few
+/// and inline; the telling is out of line.
+class RecordChecks {
+ public:
+  RecordChecks(InputStream& in, const ProblemHandler& handler);
+
+  void startRecord() {
+    text_.hold(RecordText::kRecordStart, in_.offset());
+    told_ = 0;
+    ++records_;
+    passedOver_ = 0;
+    stopped_ = false;
+  }
+  void startValues();
+  void equalsSign(int number, SkipEnd end) {
+    sign_ = number;
+    if (end != SkipEnd::kDelimiter) afterSkip(end);
+  }
+  void numberStart(int number) {
+    text_.hold(RecordText::kValueStart, in_.offset());
+    valueStart_[number - 1] = in_.offset();
+  }
+  // The tests never look at the value, so that the reading goes on while it
+  // is still being formed.
+  void number(int number, const float& field, NumberRead read) {
+    valueEnd_[number - 1] = in_.offset();
+    read_[number - 1] = read;
+    if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
+  }
+  void polarity(int, char c, PolarityCode code) {
+    if (!in_.good() || (c != '+' && c != '-')) checkPolarity(code);
+  }
+  void inputEnded(int);
+  void endValues();
+
+  /// The checks of the converted record (checkMode: what the digits of its
+  /// numbers fix, its line total, whether it can be a display mode), after
+  /// its horizontal counts are formed; only for a record read without
+  /// problems, as one read with problems is off for the reason told already.
+  void checkCounts(const TimingRecord& timing, const ModeRecord& mode);
+
+  /// How many problems of the current record were told.
+  int told() const { return told_; }
+
+  /// The line of the current record's header.
+  long recordLine() { return text_.locationOf(RecordText::kRecordStart).line; }
+  /// The place of the stream's next character.
+  TextLocation here();
+
+ private:
+  void afterSkip(SkipEnd end);
+  void checkNumber(float field, NumberRead read);
+  void checkPolarity(PolarityCode code);
+  void noEqualsSign();
+  void tellHeaders();
+  void noteCutHeader();
+  RecordProblem begin(ProblemKind kind);
+  RecordProblem make(ProblemKind kind) const;
+  void report(ProblemKind kind, float value);
+  std::string labelBefore() const;
+  void tell(const RecordProblem& problem);
+
+  InputStream& in_;
+  const ProblemHandler& handler_;
+  RecordText text_;
+  int sign_ = 1;
+  int told_ = 0;
+  int passedOver_ = 0;  // headers taken for values in this record
+  long records_ = 0;    // records begun
+  bool stopped_ = false;
+  // Where the number after each "=" begins and ends, as consumed offsets.
+  std::array<uint64_t, 18> valueStart_{};
+  std::array<uint64_t, 18> valueEnd_{};
+  std::array<NumberRead, 18> read_{};  // what the reader told of each number
+};
+
+}  // namespace vorelta
+
+#endif  // VORELTA_CHECKS_RECORD_CHECKS_H_

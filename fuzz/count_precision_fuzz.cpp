@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// Any bytes as up to ten numbers separated by ";" (the values of a record:
+// clock, line period, four horizontal and four vertical times) and four
+// counts: the counts the digits allow are checked against 128-bit integer
+// arithmetic, and the weighing and wording of a whole record never fail.
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "checks/count_precision.h"
+#include "checks/precision_warning.h"
+
+namespace {
+
+using vorelta::CountRange;
+using vorelta::WrittenNumber;
+
+__extension__ typedef unsigned __int128 Wide;
+
+Wide powerOfTen(int exponent) {
+  Wide power = 1;
+  for (int i = 0; i < exponent; ++i) power *= 10;
+  return power;
+}
+
+// The counts of a time at a clock, as (2 x time -+ 1 unit) x clock: n is
+// allowed when 2 n 10^-e lies between them. Checked where that fits 128
+// bits: exponents from -26 to 0.
+void checkHorizontal(const WrittenNumber& time, const WrittenNumber& clock) {
+  std::optional<CountRange> range = vorelta::horizontalCountRange(time, clock);
+  const int exponent = time.exponent + clock.exponent;
+  if (!range || exponent < -26 || exponent > 0) return;
+  const Wide scale = 2 * powerOfTen(-exponent);
+  const Wide low = Wide{time.digits == 0 ? 0 : 2 * time.digits - 1} *
+                   clock.digits;
+  const Wide high = Wide{2 * time.digits + 1} * clock.digits;
+  auto scaled = [&](int64_t n) { return Wide(static_cast<uint64_t>(n)) * scale; };
+  if (range->lowest < 0 || scaled(range->lowest) < low ||
+      (range->lowest > 0 && scaled(range->lowest - 1) >= low)) {
+    std::abort();
+  }
+  if (range->highest >= 0 &&
+      (scaled(range->highest) > high || scaled(range->highest + 1) <= high)) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  vorelta::WrittenTiming written;
+  vorelta::ConvertedCounts converted;
+  for (int i = 0; i < vorelta::kModeValueCount + 4 && !text.empty(); ++i) {
+    const size_t end = std::min(text.find(';'), text.size());
+    const std::string_view field = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    std::optional<WrittenNumber> number = vorelta::writtenNumberOf(field);
+    if (i < vorelta::kModeValueCount) {
+      written.values[i] = number;
+    } else if (number && number->exponent == 0 && number->digits < 1u << 30) {
+      const auto count = static_cast<int64_t>(number->digits);
+      converted.horizontal[i - vorelta::kModeValueCount] = count;
+      converted.vertical[i - vorelta::kModeValueCount] = count;
+    }
+  }
+  const auto& clock = written[vorelta::ModeValue::kPixelClock];
+  for (vorelta::ModeValue value : vorelta::kHorizontalTimes) {
+    if (clock && written[value]) checkHorizontal(*written[value], *clock);
+  }
+  written.interlaced = size % 2 == 1;
+  const vorelta::PrecisionFindings findings =
+      vorelta::weighCounts(written, converted);
+  if (findings.openCount < 0 || findings.openCount > 8) std::abort();
+  if ((findings.openCount > 0) ==
+      vorelta::describeOpenCounts(findings, written).empty()) {
+    std::abort();
+  }
+  if (findings.lineTotal &&
+      vorelta::describeLineTotal(*findings.lineTotal, written).empty()) {
+    std::abort();
+  }
+  return 0;
+}

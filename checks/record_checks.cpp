@@ -23,15 +23,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 RecordChecks::RecordChecks(InputStream& in, const ProblemHandler& handler)
     : in_(in), handler_(handler), text_(in) {}
 
-void RecordChecks::startValues() {
-  in_.handOver();  // the header line is no header passed over
-  text_.lookForHeaders(true);
-}
-
 void RecordChecks::endValues() {
   in_.handOver();
   tellHeaders();
-  text_.lookForHeaders(false);
+  text_.stopLookingForHeaders();
 }
 
 // The skip for the current "=" did not end at it.

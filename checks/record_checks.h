@@ -25,7 +25,8 @@ class RecordChecks {
     told_ = 0;
     stopped_ = false;
   }
-  void startValues();
+  // The header line is no header passed over.
+  void startValues() { text_.lookForHeadersFrom(in_.offset()); }
   void equalsSign(int number, SkipEnd end) {
     sign_ = number;
     if (end != SkipEnd::kDelimiter) afterSkip(end);

@@ -23,15 +23,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 RecordChecks::RecordChecks(InputStream& in, const ProblemHandler& handler)
     : in_(in), handler_(handler), text_(in) {}
 
-void RecordChecks::startValues() {
-  in_.handOver();  // the header line is no header passed over
-  noteCutHeader();
-  text_.lookForHeaders(true);
-}
-
 // A header line of more than 79 characters: its 80th character is consumed
 // unexamined, and the rest of its line is passed over by the first skip.
 void RecordChecks::noteCutHeader() {
+  in_.handOver();  // the header line, to be looked at
   constexpr size_t kLength = kHeaderCapacity - 1;
   const uint64_t now = in_.offset();
   if (now > 0 && text_.bytesBetween(now - 1, now) == "\n") return;  // whole
@@ -51,7 +46,7 @@ void RecordChecks::noteCutHeader() {
 void RecordChecks::endValues() {
   in_.handOver();
   tellHeaders();
-  text_.lookForHeaders(false);
+  text_.stopLookingForHeaders();
 }
 
 // The skip for the current "=" did not end at it.

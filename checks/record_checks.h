@@ -25,13 +25,19 @@ class RecordChecks {
   RecordChecks(InputStream& in, const ProblemHandler& handler);
 
   void startRecord() {
-    text_.hold(RecordText::kRecordStart, in_.offset());
+    recordStart_ = in_.offset();
+    text_.hold(RecordText::kRecordStart, recordStart_);
     told_ = 0;
     ++records_;
     passedOver_ = 0;
     stopped_ = false;
   }
-  void startValues();
+  // The header line is no header passed over. Only a header line of 80
+  // bytes or more can have been cut.
+  void startValues() {
+    if (in_.offset() - recordStart_ >= kHeaderCapacity) noteCutHeader();
+    text_.lookForHeadersFrom(in_.offset());
+  }
   void equalsSign(int number, SkipEnd end) {
     sign_ = number;
     if (end != SkipEnd::kDelimiter) afterSkip(end);
@@ -89,6 +95,7 @@ class RecordChecks {
   long records_ = 0;    // records begun
   bool stopped_ = false;
   // Where the number after each "=" begins and ends, as consumed offsets.
+  uint64_t recordStart_ = 0;
   std::array<uint64_t, 18> valueStart_{};
   std::array<uint64_t, 18> valueEnd_{};
   std::array<NumberRead, 18> read_{};  // what the reader told of each number

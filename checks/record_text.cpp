@@ -28,23 +28,30 @@ long countOf(char c, const char* from, const char* to) {
 }  // namespace
 
 RecordText::RecordText(InputStream& in) : in_(in), start_(in.offset()) {
+  window_.reserve(kCapacity);
   in_.handConsumedTo(this);
 }
 
 RecordText::~RecordText() { in_.handConsumedTo(nullptr); }
 
+// A piece at a time, so that the window never outgrows its capacity.
 void RecordText::consumed(std::string_view bytes, uint64_t at) {
   if (window_.empty()) start_ = at;
-  const size_t from = window_.size();
-  window_.append(bytes);
-  if (lookingForHeaders_) lookForHeaders(from);
-  if (window_.size() > kCapacity) trim();
+  while (!bytes.empty()) {
+    if (window_.size() == kCapacity) trim();
+    const size_t size = std::min(bytes.size(), kCapacity - window_.size());
+    const size_t from = window_.size();
+    window_.append(bytes.substr(0, size));
+    if (lookingForHeaders_) lookForHeaders(from);
+    bytes.remove_prefix(size);
+  }
 }
 
 // Every "[" from window_[from] on that begins a line.
 void RecordText::lookForHeaders(size_t from) {
   const char* const data = window_.data();
   const char* const last = data + window_.size();
+  from = std::max(from, indexOf(headersFrom_));
   for (const char* p = data + from;
        (p = static_cast<const char*>(std::memchr(p, '[', last - p)));
        ++p) {

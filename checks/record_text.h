@@ -19,8 +19,8 @@ namespace vorelta {
 /// lines and columns, the text around a few held places, and the lines
 /// beginning with "[" met while asked to look for them. It is handed every
 /// byte the stream consumes, so what it answers is the same whatever the
-/// reads delivered. Memory stays bounded: it keeps the last few KiB, and of
-/// a held place that falls out of them what a message needs.
+/// reads delivered. Memory stays bounded: it keeps the last few KiB (at most
+/// 32 KiB), and of a held place that falls out of them what a message needs.
 ///
 /// Places are consumed offsets of the stream (InputStream::offset()); those
 /// asked about lie at or after the last place asked about or held, and are
@@ -71,8 +71,13 @@ class RecordText final : public ConsumedText {
     return std::string_view(window_).substr(indexOf(from), to - from);
   }
 
-  /// Whether lines beginning with "[" are looked for in what is consumed.
-  void lookForHeaders(bool on) { lookingForHeaders_ = on; }
+  /// Lines beginning with "[" are looked for in what is consumed from the
+  /// offset `from` on, until stopLookingForHeaders().
+  void lookForHeadersFrom(uint64_t from) {
+    lookingForHeaders_ = true;
+    headersFrom_ = from;
+  }
+  void stopLookingForHeaders() { lookingForHeaders_ = false; }
   /// The headers found since the last call, in order.
   std::vector<Header> takeHeaders();
 
@@ -89,8 +94,8 @@ class RecordText final : public ConsumedText {
     std::string back;
   };
 
-  static constexpr size_t kKept = 8 * 1024;
-  static constexpr size_t kCapacity = 64 * 1024;
+  static constexpr size_t kKept = 4 * 1024;
+  static constexpr size_t kCapacity = 32 * 1024;
 
   uint64_t end() const { return start_ + window_.size(); }
   size_t indexOf(uint64_t at) const {
@@ -116,6 +121,7 @@ class RecordText final : public ConsumedText {
   char lastDelivered_ = 0;  // the last character before window_
   std::array<Place, kHeldCount> held_;
   bool lookingForHeaders_ = false;
+  uint64_t headersFrom_ = 0;
   std::vector<Place> headers_;
 };
 

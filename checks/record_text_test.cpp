@@ -71,7 +71,7 @@ TEST(RecordTextTest, FindsTheLinesThatBeginWithABracket) {
   InputStream in = InputStream::fromText("[A]\n= [x\n[B] long\r\n\r[C");
   RecordText text(in);
   in.get();
-  text.lookForHeaders(true);
+  text.lookForHeadersFrom(in.offset());
   while (in.get() != InputStream::kEnd) {
   }
   in.handOver();

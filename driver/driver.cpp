@@ -512,7 +512,10 @@ int runProgram(const CommandLine& commandLine) {
                ? kExitWarned
                : status;
   };
-  if (commandLine.file == kStandardInputName) {
+  // Where no one can answer a prompt (a web page), a run that names no file
+  // reads standard input.
+  if (commandLine.file == kStandardInputName ||
+      (!commandLine.file && !canPrompt())) {
     writeProgressLine(kStandardInputName);
     writeTerminalInputHint(commandLine);
     return warnedOf(

@@ -13,6 +13,10 @@ namespace vorelta {
 /// console).
 bool isTerminal(int fd);
 
+/// Whether someone may be there to answer a prompt: not on a web page,
+/// which gives the program its text on standard input.
+bool canPrompt();
+
 /// The keys that end the input typed at a terminal, as a user is told them.
 std::string_view endOfInputKeys();
 

@@ -11,6 +11,8 @@ namespace vorelta {
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
 // At the start of a line; elsewhere it hands on the line typed so far.
+bool canPrompt() { return true; }
+
 std::string_view endOfInputKeys() { return "Ctrl-D"; }
 
 bool dialogueLinesEndInCrLf() { return false; }

@@ -17,6 +17,8 @@ void restoreConsole() {}
 // left changed.
 void resetTerminalOnInterrupt(std::string_view) {}
 
+bool canPrompt() { return false; }
+
 std::string_view endOfInputKeys() { return "Ctrl-D"; }
 
 }  // namespace vorelta

@@ -57,6 +57,8 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 }  // namespace
 
+bool canPrompt() { return true; }
+
 std::string_view endOfInputKeys() { return "Ctrl-Z, then Enter"; }
 
 bool dialogueLinesEndInCrLf() { return true; }

@@ -36,7 +36,7 @@ const struct sigaction* previousActionFor(int signal) {
 
 // Only async-signal-safe work: the temporary file goes, then the signal
 // takes its course: through the handler that was there before (which ends
-// the process, see platform/interrupt), or through the default action,
+// the process, see platform/console), or through the default action,
 // which SA_RESETHAND has put back and which ends the process once the
 // signal raised here is let through, as this handler returns.
 extern "C" void removeAndPassOn(int signal) {

@@ -172,10 +172,15 @@
   const edidHeader = [0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00];
   const startsWithEdid = (bytes) => edidHeader.every((b, i) => bytes[i] === b);
 
-  // The notations a file may hold, by its name or its first bytes, the
-  // first of them the one chosen when the direction reads none of them.
-  function notationsOf(bytes, name) {
-    if (startsWithEdid(bytes) || /\.(edid|bin)$/i.test(name)) return ['edid'];
+  // The EDID header in hex, as xrandr --verbose and edid-decode print it.
+  const edidHexHeader = /00[\s:]*(?:ff[\s:]*){6}00/i;
+
+  // The notations a file may hold, by its name or its bytes, the first of
+  // them the one chosen when the direction reads none of them.
+  function notationsOf(bytes, text, name) {
+    if (startsWithEdid(bytes) || /\.(edid|bin)$/i.test(name) || edidHexHeader.test(text)) {
+      return ['edid'];
+    }
     if (/\.mon$/i.test(name)) return ['mon'];
     if (/\.(conf|modelines?)$/i.test(name)) return ['modeline'];
     if (/\.txt$/i.test(name)) return ['timing', 'modeline'];
@@ -197,7 +202,7 @@
     loadedBytes = bytes;
     loadedText = asText(bytes);
     input.value = loadedText;
-    const possible = notationsOf(bytes, name);
+    const possible = notationsOf(bytes, loadedText, name);
     if (possible.length && !possible.includes(notations().from)) {
       direction.value = readingDirection[possible[0]];
     }

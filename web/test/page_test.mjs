@@ -286,6 +286,22 @@ try {
     }, edid.toString('base64'));
     await page.dispatchEvent('#input', 'drop', { dataTransfer: dropped });
     await page.waitForFunction(() => document.getElementById('direction').value === 'edid-mon');
+    // So is an EDID in hex, after a line of text, as xrandr --verbose prints it.
+    const dump = `\tEDID:\n${edid.toString('hex').replace(/.{32}/g, '\t\t$&\n')}`;
+    await page.selectOption('#direction', 'convert');
+    await page.waitForFunction((w) => document.getElementById('output').value !== w,
+                               lf(want.bytes.toString('utf8')));
+    const hexDropped = await page.evaluateHandle((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'monitor.txt'));
+      return transfer;
+    }, dump);
+    await page.dispatchEvent('#input', 'drop', { dataTransfer: hexDropped });
+    await page.waitForFunction(() => document.getElementById('direction').value === 'edid-mon');
+    const fromDump = nativeRun(Buffer.from(dump), { from: 'edid' });
+    assert.ok(fromDump.bytes.equals(want.bytes));
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(fromDump.bytes.toString('utf8')));
   });
 
   await check('modelines and the other pairs through the controls', async () => {
@@ -308,6 +324,10 @@ try {
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(fromTiming.bytes.toString('utf8')));
     assert.equal(await page.textContent('#download'), 'Download modelines.txt');
+    // The same modelines come from vga.mon: the box is cleared first, so
+    // that only vga.mon's can show.
+    await page.fill('#input', '');
+    await page.waitForFunction(() => document.getElementById('output').value === '');
     await page.selectOption('#direction', 'mon-modeline');
     await page.click('button[data-example="vga.mon"]');
     assert.equal(await page.inputValue('#direction'), 'mon-modeline');

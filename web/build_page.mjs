@@ -19,14 +19,16 @@ await writeFile(join(out, 'vorelta-wasm.js'),
   `globalThis.voreltaWasmBase64 = '${wasm.toString('base64')}';\n`);
 
 const examplesDir = join(source, 'examples');
+// The bytes of each example in base64, as they are: an EDID is no text.
+const kinds = ['.txt', '.mon', '.edid'];
+const kind = (name) => kinds.findIndex((k) => name.endsWith(k));
 const examples = [];
 for (const name of (await readdir(examplesDir)).sort()) {
-  if (!/\.(txt|mon)$/.test(name)) continue;
-  examples.push({ name, text: await readFile(join(examplesDir, name), 'utf8') });
+  if (kind(name) < 0) continue;
+  examples.push({ name, base64: (await readFile(join(examplesDir, name))).toString('base64') });
 }
-// The timing files first, then the MGA.MON files.
-examples.sort((a, b) => (a.name.endsWith('.mon') - b.name.endsWith('.mon')) ||
-                        a.name.localeCompare(b.name));
+// The timing files first, then the MGA.MON files, then the EDIDs.
+examples.sort((a, b) => (kind(a.name) - kind(b.name)) || a.name.localeCompare(b.name));
 await writeFile(join(out, 'examples.js'),
   `// SPDX-License-Identifier: MIT\n// The bundled examples, generated.\n` +
   `globalThis.voreltaExamples = ${JSON.stringify(examples, null, 1)};\n`);

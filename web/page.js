@@ -17,12 +17,20 @@
   // The bytes of a file or example as it was loaded, converted as they are
   // (CR LF, a byte-order mark, bytes that are no UTF-8) until the text is
   // edited; then the text in the box is what counts.
+  // Bytes that are no text (a raw EDID) show in the box in hex, which the
+  // program reads as well once edited; `loadedText` is the text the
+  // warnings' lines count in.
   let loadedBytes = null;
+  let loadedText = '';
   let lastResult = null;
   let runNumber = 0;
 
-  const decoding = () => direction.value === 'decode';
-  const outputName = () => (decoding() ? 'modes.txt' : 'MGA.MON');
+  // The notations read and written, as --from and --to name them.
+  const notations = () => direction.selectedOptions[0].dataset;
+  const outputNames = {mon: 'MGA.MON', timing: 'modes.txt', modeline: 'modelines.txt'};
+  const outputName = () => outputNames[notations().to];
+  // The first line of each record written, by notation.
+  const recordStarts = {mon: /^PIXEL_CLK/gm, timing: /^\[/gm, modeline: /^Modeline /gm};
 
   // Start and end of line `line` (from 1) of the text in the box.
   function lineRange(text, line) {
@@ -47,9 +55,10 @@
     input.scrollTop = Math.max(0, (line - 3) * lineHeight);
   }
 
-  // A warning as the program writes it: -:LINE:COLUMN: warning: TEXT, the
-  // column left out where the whole line is meant.
-  const warningForm = /^-:(\d+)(?::(\d+))?: warning: (.*)$/;
+  // A warning or note as the program writes it: -:LINE:COLUMN: warning:
+  // TEXT, the column left out where the whole line is meant, both where the
+  // whole input is (an EDID's checksum, the timings it only names).
+  const warningForm = /^-:(?:(\d+):)?(?:(\d+):)? (warning|note): (.*)$/;
 
   // The line of the record in which a floating-point stop came: the
   // records written are matched to the input's header lines in order; the
@@ -74,27 +83,29 @@
     return found + 1;
   }
 
+  // A button that selects the line, or, where the whole input is meant,
+  // the text alone.
   function diagnosticItem(kind, where, text, line) {
     const item = document.createElement('li');
     item.className = kind;
-    const button = document.createElement('button');
-    button.type = 'button';
+    const body = document.createElement(line ? 'button' : 'div');
+    body.className = 'message';
     if (where) {
       const place = document.createElement('span');
       place.className = 'where';
       place.textContent = where;
-      button.append(place, ' ');
+      body.append(place, ' ');
     }
-    button.append(text);
+    body.append(text);
     if (line) {
-      button.title = `Select line ${line} in the input`;
-      button.addEventListener('click', () => selectLine(line));
-    } else {
-      button.disabled = true;
+      body.type = 'button';
+      body.title = `Select line ${line} in the input`;
+      body.addEventListener('click', () => selectLine(line));
     }
-    item.append(button);
+    item.append(body);
     return item;
   }
+
 
   function showDiagnostics(result, text) {
     diagnostics.replaceChildren();
@@ -102,9 +113,9 @@
     for (let i = 0; i < lines.length; ++i) {
       const warning = warningForm.exec(lines[i]);
       if (warning) {
-        const [, line, column, message] = warning;
-        const where = column ? `line ${line}, column ${column}:` : `line ${line}:`;
-        diagnostics.append(diagnosticItem('warning', where, message, Number(line)));
+        const [, line, column, kind, message] = warning;
+        const where = column ? `line ${line}, column ${column}:` : line ? `line ${line}:` : `${kind}:`;
+        diagnostics.append(diagnosticItem(kind, where, message, line ? Number(line) : null));
       } else if (lines[i].startsWith('Floating point error:')) {
         let message = lines[i];
         if (lines[i + 1] === 'Abnormal program termination') message += ' ' + lines[++i];
@@ -116,13 +127,16 @@
     }
   }
 
+  const counted = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+
   function describe(result) {
-    const records = decoding()
-        ? (result.output.match(/^\[/gm) || []).length
-        : (result.output.match(/^PIXEL_CLK/gm) || []).length;
-    const warnings = result.diagnostics.filter((l) => warningForm.test(l)).length;
-    const parts = [`${records} record${records === 1 ? '' : 's'}`];
-    if (warnings) parts.push(`${warnings} warning${warnings === 1 ? '' : 's'}`);
+    const records = (result.output.match(recordStarts[notations().to]) || []).length;
+    const kinds = result.diagnostics.map((l) => warningForm.exec(l)?.[3]);
+    const warnings = kinds.filter((k) => k === 'warning').length;
+    const notes = kinds.filter((k) => k === 'note').length;
+    const parts = [counted(records, 'record')];
+    if (warnings) parts.push(counted(warnings, 'warning'));
+    if (notes) parts.push(counted(notes, 'note'));
     parts.push(`exit status ${result.status}`);
     return parts.join(', ');
   }
@@ -132,13 +146,14 @@
     const text = input.value;
     const source = loadedBytes ?? text;
     try {
+      const {from, to} = notations();
       const result = await window.vorelta.convert(source, {
-        decode: decoding(), strict: strict.checked, quiet: quiet.checked,
+        from, to, strict: strict.checked, quiet: quiet.checked,
       });
       if (number !== runNumber) return;  // a later run is on its way
       lastResult = result;
       output.value = result.output;
-      showDiagnostics(result, loadedBytes ? new TextDecoder().decode(loadedBytes) : text);
+      showDiagnostics(result, loadedBytes ? loadedText : text);
       statusLine.textContent = describe(result);
       statusLine.classList.toggle('failed', result.status !== 0);
       download.disabled = copy.disabled = false;
@@ -154,11 +169,43 @@
     pending = setTimeout(convertNow, 250);
   }
 
+  const edidHeader = [0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00];
+  const startsWithEdid = (bytes) => edidHeader.every((b, i) => bytes[i] === b);
+
+  // The EDID header in hex, as xrandr --verbose and edid-decode print it.
+  const edidHexHeader = /00[\s:]*(?:ff[\s:]*){6}00/i;
+
+  // The notations a file may hold, by its name or its bytes, the first of
+  // them the one chosen when the direction reads none of them.
+  function notationsOf(bytes, text, name) {
+    if (startsWithEdid(bytes) || /\.(edid|bin)$/i.test(name) || edidHexHeader.test(text)) {
+      return ['edid'];
+    }
+    if (/\.mon$/i.test(name)) return ['mon'];
+    if (/\.(conf|modelines?)$/i.test(name)) return ['modeline'];
+    if (/\.txt$/i.test(name)) return ['timing', 'modeline'];
+    return [];
+  }
+  const readingDirection = {timing: 'convert', mon: 'decode', edid: 'edid-mon', modeline: 'modeline-mon'};
+
+  // A file with a NUL byte in it (a raw EDID) is no text: it shows in hex.
+  function asText(bytes) {
+    if (!bytes.includes(0)) return new TextDecoder().decode(bytes);
+    const lines = [];
+    for (let at = 0; at < bytes.length; at += 16) {
+      lines.push(Array.from(bytes.subarray(at, at + 16), (b) => b.toString(16).padStart(2, '0')).join(' '));
+    }
+    return lines.join('\n') + '\n';
+  }
+
   function load(bytes, name) {
     loadedBytes = bytes;
-    input.value = new TextDecoder().decode(bytes);
-    if (/\.mon$/i.test(name)) direction.value = 'decode';
-    else if (/\.txt$/i.test(name)) direction.value = 'convert';
+    loadedText = asText(bytes);
+    input.value = loadedText;
+    const possible = notationsOf(bytes, loadedText, name);
+    if (possible.length && !possible.includes(notations().from)) {
+      direction.value = readingDirection[possible[0]];
+    }
     directionChanged();
     convertNow();
   }
@@ -220,13 +267,13 @@
   });
 
   const examples = $('examples');
-  const encoder = new TextEncoder();
-  for (const {name, text} of globalThis.voreltaExamples ?? []) {
+  for (const {name, base64} of globalThis.voreltaExamples ?? []) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = name;
     button.dataset.example = name;
-    button.addEventListener('click', () => load(encoder.encode(text), name));
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    button.addEventListener('click', () => load(bytes, name));
     examples.append(button);
   }
   directionChanged();

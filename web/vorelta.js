@@ -6,7 +6,7 @@
 // module, as a new process would.
 //
 //   const {output, bytes, diagnostics, status} =
-//       await window.vorelta.convert(text, {decode, strict, quiet});
+//       await window.vorelta.convert(text, {decode, strict, quiet, from, to});
 'use strict';
 
 (() => {
@@ -181,15 +181,22 @@
     return {out: joined(state.out), err: joined(state.err), status};
   }
 
-  // `text` is a string (sent as UTF-8) or the bytes of a file. `output` is
-  // standard output read as UTF-8 and `bytes` the very bytes.
-  async function convert(text, {decode = false, strict = false, quiet = false} = {}) {
+  // `text` is a string (sent as UTF-8) or the bytes of a file. `from` and
+  // `to` name the notations as --from and --to take them (timing, mon,
+  // edid, modeline); `decode` is --decode. `output` is standard output read
+  // as UTF-8 and `bytes` the very bytes.
+  async function convert(text, {decode = false, strict = false, quiet = false,
+                                from = null, to = null} = {}) {
     const input = typeof text === 'string' ? new TextEncoder().encode(text) : text;
     const args = ['vorelta'];
     if (decode) args.push('--decode');
+    if (from != null) args.push('--from', String(from));
+    if (to != null) args.push('--to', String(to));
     if (strict) args.push('--strict');
     if (quiet) args.push('--quiet');
-    args.push('-');
+    // No file named: the program built for the web then reads standard
+    // input. A "-" here would be a second operand, ignored, and --strict
+    // would end with status 2 for it.
     const {out, err, status} = await run(args, input);
     return {
       output: new TextDecoder().decode(out),

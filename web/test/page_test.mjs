@@ -3,8 +3,9 @@
 // native program:
 //   node page_test.mjs PAGE_DIR NATIVE_VORELTA GENERATE_TIMINGS SOURCE_DIR OUT_DIR
 // window.vorelta.convert gives the native program's bytes and exit status
-// for every example, every golden file and 2,000 generated records; the
-// controls show them; a warning and a floating-point stop show with their
+// for every example, every golden file and 2,000 generated records, and
+// for an EDID and modelines read and modelines written; the controls show
+// them; a warning and a floating-point stop show with their
 // lines; the download holds the output's bytes; no request leaves the
 // page's origin; the page works from a local folder too. Screenshots go to
 // OUT_DIR. Exits 77 (skipped) when Chromium or playwright-core is missing,
@@ -42,9 +43,11 @@ setTimeout(() => {
 
 // What the native program writes for `file`, read through standard input
 // as the page's program reads it.
-function nativeRun(bytes, { decode = false, strict = false, quiet = false } = {}) {
+function nativeRun(bytes, { decode = false, strict = false, quiet = false, from, to } = {}) {
   const args = [];
   if (decode) args.push('--decode');
+  if (from) args.push('--from', from);
+  if (to) args.push('--to', to);
   if (strict) args.push('--strict');
   if (quiet) args.push('--quiet');
   args.push('-');
@@ -104,19 +107,21 @@ try {
       `${sinceNavigation} ms from the page's navigation start`;
   console.log(`load to first result: ${firstResult}`);
 
-  // convert() in the page, with the bytes sent back in base64.
-  const pageRun = (text, options) => page.evaluate(async ([text, options]) => {
-    const result = await vorelta.convert(text, options);
+  // convert() in the page, with the bytes sent back in base64; a Buffer
+  // goes in as a Uint8Array.
+  const pageRun = (input, options) => page.evaluate(async ([text, base64, options]) => {
+    const source = base64 === null ? text : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const result = await vorelta.convert(source, options);
     let binary = '';
     for (let i = 0; i < result.bytes.length; i += 0x8000) {
       binary += String.fromCharCode(...result.bytes.subarray(i, i + 0x8000));
     }
     return { ...result, bytes: btoa(binary) };
-  }, [text, options]);
+  }, typeof input === 'string' ? [input, null, options] : ['', input.toString('base64'), options]);
 
-  async function sameAsNative(text, options) {
-    const want = nativeRun(Buffer.from(text, 'utf8'), options);
-    const got = await pageRun(text, options);
+  async function sameAsNative(input, options) {
+    const want = nativeRun(typeof input === 'string' ? Buffer.from(input, 'utf8') : input, options);
+    const got = await pageRun(input, options);
     assert.equal(got.status, want.status, 'exit status');
     assert.ok(Buffer.from(got.bytes, 'base64').equals(want.bytes), 'output bytes');
     assert.equal(got.output, want.bytes.toString('utf8'), 'output text');
@@ -195,6 +200,141 @@ try {
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(decoded.bytes.toString('utf8')));
     assert.equal(await page.inputValue('#direction'), 'decode');
+  });
+
+  const edidPath = join(sourceDir, 'examples/panel.edid');
+  const edid = await readFile(edidPath);
+  const edidHex = edid.toString('hex').replace(/(..)(?!$)/g, '$1 ');
+  // cvt's output and an interlaced mode, then a modeline cut short: a
+  // warning at its line, exit status 1.
+  const modelines = [
+    '# 1920x1080 59.96 Hz (CVT 2.07M9) hsync: 67.16 kHz; pclk: 173.00 MHz',
+    'Modeline "1920x1080_60.00"  173.00  1920 2048 2248 2576  1080 1083 1088 1120 -hsync +vsync',
+    'Modeline "1080i" 74.25 1920 2008 2052 2200 1080 1084 1094 1125 interlace +hsync +vsync',
+    'Modeline "short" 25.175 640 656 752',
+    ''].join('\n');
+  const edidWays = [{ from: 'edid' }, { from: 'edid', to: 'timing' }, { from: 'edid', to: 'modeline' }];
+
+  await check('the API gives the native bytes for an EDID, modelines and every pair', async () => {
+    const cases = [];
+    for (const way of edidWays) {
+      cases.push([edid, way], [edid, { ...way, strict: true }], [edidHex, way]);
+    }
+    cases.push([modelines, { from: 'modeline' }], [modelines, { from: 'modeline', to: 'timing' }],
+               [modelines, { from: 'modeline', to: 'modeline' }],
+               [vgaText, { to: 'modeline' }],
+               [await readFile(join(sourceDir, 'examples/vga.mon'), 'utf8'), { from: 'mon', to: 'modeline' }],
+               [vgaText, { from: 'x' }], [vgaText, { decode: true, to: 'modeline' }]);
+    for (const [input, options] of cases) {
+      try {
+        await sameAsNative(input, options);
+      } catch (e) {
+        e.message = `${typeof input === 'string' ? 'text' : 'bytes'} ${JSON.stringify(options)}: ${e.message}`;
+        throw e;
+      }
+    }
+    const fromEdid = await pageRun(edid, { from: 'edid' });
+    assert.ok(Buffer.from(fromEdid.bytes, 'base64').equals(await readFile(join(sourceDir, 'examples/panel.mon'))));
+    assert.match(fromEdid.diagnostics[0], /^-: note: /);
+    const cut = await pageRun(modelines, { from: 'modeline' });
+    assert.equal(cut.status, 1);
+    assert.match(cut.diagnostics.at(-1), /^-:4:\d+: warning: /);
+  });
+
+  await check('an EDID from the examples or #file: the controls give the native bytes', async () => {
+    await page.selectOption('#direction', 'convert');
+    await page.click('button[data-example="panel.edid"]');
+    assert.equal(await page.inputValue('#direction'), 'edid-mon');
+    const want = nativeRun(edid, { from: 'edid' });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(want.bytes.toString('utf8')));
+    assert.match(await page.textContent('#status'), /^4 records, 1 note, exit status 0$/);
+    assert.match(await page.textContent('#diagnostics li.note'), /^note: 7 established/);
+    assert.ok((await page.inputValue('#input')).startsWith('00 ff ff ff ff ff ff 00 5a 4c'));
+    assert.equal(await page.textContent('#download'), 'Download MGA.MON');
+    // A file chosen keeps the EDID direction chosen.
+    await page.selectOption('#direction', 'edid-timing');
+    await page.setInputFiles('#file', edidPath);
+    assert.equal(await page.inputValue('#direction'), 'edid-timing');
+    const timing = nativeRun(edid, { from: 'edid', to: 'timing' });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(timing.bytes.toString('utf8')));
+    assert.equal(await page.textContent('#download'), 'Download modes.txt');
+    await page.selectOption('#direction', 'edid-modeline');
+    const modeline = nativeRun(edid, { from: 'edid', to: 'modeline' });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(modeline.bytes.toString('utf8')));
+    assert.match(await page.textContent('#status'), /^4 records, 1 note, exit status 0$/);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.equal(download.suggestedFilename(), 'modelines.txt');
+    const saved = join(outDir, 'page-download-modelines.txt');
+    await download.saveAs(saved);
+    assert.ok((await readFile(saved)).equals(modeline.bytes));
+    await page.screenshot({ path: join(outDir, 'page-screenshot-edid.png'), fullPage: true });
+    // The hex in the box, once edited, is read as the same EDID; a raw
+    // EDID dropped under a name of its own is known by its header.
+    await page.selectOption('#direction', 'edid-mon');
+    await page.fill('#input', (await page.inputValue('#input')).replace('00 ff', '00 FF'));
+    await page.waitForFunction((w) => document.getElementById('output').value === w &&
+                                      /exit status 0/.test(document.getElementById('status').textContent),
+                               lf(want.bytes.toString('utf8')));
+    await page.selectOption('#direction', 'decode');
+    const dropped = await page.evaluateHandle((base64) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'edid'));
+      return transfer;
+    }, edid.toString('base64'));
+    await page.dispatchEvent('#input', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => document.getElementById('direction').value === 'edid-mon');
+    // So is an EDID in hex, after a line of text, as xrandr --verbose prints it.
+    const dump = `\tEDID:\n${edid.toString('hex').replace(/.{32}/g, '\t\t$&\n')}`;
+    await page.selectOption('#direction', 'convert');
+    await page.waitForFunction((w) => document.getElementById('output').value !== w,
+                               lf(want.bytes.toString('utf8')));
+    const hexDropped = await page.evaluateHandle((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'monitor.txt'));
+      return transfer;
+    }, dump);
+    await page.dispatchEvent('#input', 'drop', { dataTransfer: hexDropped });
+    await page.waitForFunction(() => document.getElementById('direction').value === 'edid-mon');
+    const fromDump = nativeRun(Buffer.from(dump), { from: 'edid' });
+    assert.ok(fromDump.bytes.equals(want.bytes));
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(fromDump.bytes.toString('utf8')));
+  });
+
+  await check('modelines and the other pairs through the controls', async () => {
+    await page.selectOption('#direction', 'modeline-mon');
+    await page.fill('#input', modelines);
+    const want = nativeRun(Buffer.from(modelines), { from: 'modeline' });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(want.bytes.toString('utf8')));
+    assert.match(await page.textContent('#status'), /^2 records, 1 warning, exit status 1$/);
+    assert.match(await page.textContent('#diagnostics li.warning'), /^line 4, column \d+: /);
+    await page.click('#diagnostics li.warning button');
+    assert.equal(await page.evaluate(() => {
+      const input = document.getElementById('input');
+      return input.value.slice(input.selectionStart, input.selectionEnd);
+    }), modelines.split('\n')[3]);
+    await page.selectOption('#direction', 'timing-modeline');
+    await page.click('button[data-example="vga.txt"]');
+    assert.equal(await page.inputValue('#direction'), 'timing-modeline');
+    const fromTiming = nativeRun(Buffer.from(vgaText), { to: 'modeline' });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(fromTiming.bytes.toString('utf8')));
+    assert.equal(await page.textContent('#download'), 'Download modelines.txt');
+    // The same modelines come from vga.mon: the box is cleared first, so
+    // that only vga.mon's can show.
+    await page.fill('#input', '');
+    await page.waitForFunction(() => document.getElementById('output').value === '');
+    await page.selectOption('#direction', 'mon-modeline');
+    await page.click('button[data-example="vga.mon"]');
+    assert.equal(await page.inputValue('#direction'), 'mon-modeline');
+    const mon = await readFile(join(sourceDir, 'examples/vga.mon'));
+    const fromMon = nativeRun(mon, { from: 'mon', to: 'modeline' });
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(fromMon.bytes.toString('utf8')));
   });
 
   // The first record's pixel clock with a decimal comma: a warning at its

@@ -10,8 +10,7 @@ namespace {
 // Counts beyond this are not weighed: no display comes near them, and the
 // doubles that find the candidates stay exact to far below one count.
 constexpr double kLargestWeighedCount = 0x1p40;
-// Exponents beyond this are not weighed; the products below then fit Wide.
-constexpr int kLargestWeighedExponent = 40;
+// kLargestWeighedExponent keeps the products below within Wide.
 // The doubles below are within a few roundings of the exact bounds; a bound
 // this much (relatively) away from every integer is decided by them alone.
 constexpr double kDoubleMargin = 1e-12;
@@ -336,7 +335,137 @@ std::optional<CountRange> wholeLines(const WrittenNumber& time) {
                       {{twiceAbove(time), 1}, {2, 1}, time.exponent});
 }
 
+// The quick pass. Each interval of counts is a centre and a half width,
+// both products and quotients of at most six doubles: the digits (exact
+// below 2^53, else within one rounding), a power of ten from 10^-22 to
+// 10^22 (exact, or for a negative exponent one rounding) and a count
+// (exact). With u = 2^-53, each centre and half width is then within
+// (1 + u)^6 - 1 < 8u of its exact value, relatively. Every quantity is
+// positive and, where a test passes, below 2^32, so what the tests below
+// add and compare is within a few more roundings of u x (centre + 2): all
+// told, the exact |centre - n| and half width lie within 32u (centre + 1)
+// = 2^-48 (centre + 1) of what is computed. The margin asked of them,
+// 2^-30 (centre + 1), is some 2^18 times that, so the exact comparison
+// cannot disagree.
+constexpr double kQuickMargin = 0x1p-30;
+constexpr double kQuickLargest = 0x1p31;
+// Each value's exponent within this, so that the exponents of their
+// products and quotients are within 22.
+constexpr int kQuickLargestExponent = 11;
+
+// 10^exponent for an exponent from -22 to 22: exact, or (below 0) within
+// one rounding.
+double quickPowerOfTen(int exponent) {
+  static constexpr double kPowers[] = {
+      1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
+      1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
+      1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,
+      1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
+      1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
+  return kPowers[exponent + 22];
+}
+
+// Whether centre +- half (within 8u of the exact interval) holds the count
+// n and no other whole number, plainly: |centre - n| <= half and
+// |centre - n| + half < 1, each by the margin. A negative n, or one beyond
+// 2^32, is more than 1 away from any centre below 2^31, and fails.
+bool plainlyFixedAt(double centre, double half, int64_t n) {
+  if (!(centre < kQuickLargest)) return false;
+  const double margin = kQuickMargin * (centre + 1);
+  const double off = std::fabs(centre - static_cast<double>(n));
+  return off + margin <= half && off + half + margin < 1;
+}
+
+// Whether centre +- half (as above) plainly holds no whole number: the
+// nearest one m and every other, at least 1 - |centre - m| away, lie
+// beyond the half width by the margin.
+bool plainlyEmpty(double centre, double half) {
+  if (!(centre < kQuickLargest)) return false;
+  const double margin = kQuickMargin * (centre + 1);
+  const auto nearest = static_cast<double>(static_cast<int64_t>(centre + 0.5));
+  const double off = std::fabs(centre - nearest);
+  return off > half + margin && 1 - off > half + margin;
+}
+
+// Whether the lines from `low` to `high` (each within 8u of the exact
+// bound) plainly hold the count n and no other whole number.
+bool plainlyFixedBetween(double low, double high, int64_t n) {
+  if (!(high < kQuickLargest)) return false;
+  const double margin = kQuickMargin * (high + 1);
+  const auto count = static_cast<double>(n);
+  return count - 1 + margin < low && low + margin <= count &&
+         count + margin <= high && high + margin < count + 1;
+}
+
+// A value the quick pass takes: weighed, positive, and of a small
+// exponent.
+bool quicklyWeighed(const std::optional<WrittenNumber>& n) {
+  return n && !n->negative && n->digits != 0 &&
+         n->exponent >= -kQuickLargestExponent &&
+         n->exponent <= kQuickLargestExponent;
+}
+
 }  // namespace
+
+bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
+  for (const std::optional<WrittenNumber>& value : w.values) {
+    if (!quicklyWeighed(value)) return false;
+  }
+  const WrittenNumber& clock = *w[ModeValue::kPixelClock];
+  const WrittenNumber& line = *w[ModeValue::kLinePeriod];
+  // A line period of 1 may give the vertical values in lines, and one of
+  // digit 1 is taken within half a unit below: the exact pass decides.
+  if (line.digits <= 1 || isExactlyOne(line)) return false;
+  const double clockDigits = real(clock.digits);
+  // Each horizontal count: time x clock, within half a unit of the time.
+  int64_t pixels = 0;
+  for (int i = 0; i < 4; ++i) {
+    const WrittenNumber& t = *w[kHorizontalTimes[i]];
+    const double scale =
+        clockDigits * quickPowerOfTen(t.exponent + clock.exponent);
+    const double centre = real(t.digits) * scale;
+    const double half = scale * 0.5;
+    if (!plainlyFixedAt(centre, half, converted.horizontal[i])) return false;
+    pixels += converted.horizontal[i];
+  }
+  if (pixels == 0) return false;  // no line for the vertical counts
+  // The line total: line period x clock, within a whole unit of the line
+  // period, holds the pixels (the margin asked of plainlyFixedAt's first
+  // condition alone).
+  const double lineScale =
+      clockDigits * quickPowerOfTen(line.exponent + clock.exponent);
+  const double lineCentre = real(line.digits) * lineScale;
+  if (!(lineCentre < kQuickLargest) ||
+      !(std::fabs(lineCentre - static_cast<double>(pixels)) +
+            kQuickMargin * (lineCentre + 1) <=
+        lineScale)) {
+    return false;
+  }
+  // Each vertical count over the line the horizontal counts make: time x
+  // clock / pixels, within half a unit of the time; where that plainly
+  // holds no whole number, over the written line period: from (time - half
+  // a unit) / (line + a unit) to (time + half a unit) / (line - a unit).
+  const auto linePixels = static_cast<double>(pixels);
+  const double lineLow = real(2 * line.digits - 2);
+  const double lineHigh = real(2 * line.digits + 2);
+  for (int i = 0; i < 4; ++i) {
+    const WrittenNumber& t = *w[kVerticalTimes[i]];
+    if (!converted.vertical[i]) return false;
+    const int64_t count = *converted.vertical[i];
+    const double scale =
+        clockDigits * quickPowerOfTen(t.exponent + clock.exponent) /
+        linePixels;
+    const double centre = real(t.digits) * scale;
+    const double half = scale * 0.5;
+    if (plainlyFixedAt(centre, half, count)) continue;
+    if (!plainlyEmpty(centre, half)) return false;
+    const double power = quickPowerOfTen(t.exponent - line.exponent);
+    const double low = real(2 * t.digits - 1) * power / lineHigh;
+    const double high = real(2 * t.digits + 1) * power / lineLow;
+    if (!plainlyFixedBetween(low, high, count)) return false;
+  }
+  return true;
+}
 
 std::optional<WrittenNumber> writtenNumberOf(std::string_view text) {
   const char* next = text.data();
@@ -389,16 +518,6 @@ std::optional<WrittenNumber> writtenNumberOf(std::string_view text) {
   number.exponent = exponent - fractionDigits;
   if (std::abs(number.exponent) > kLargestWeighedExponent) return std::nullopt;
   return number;
-}
-
-std::optional<WrittenNumber> writtenNumberOf(bool negative, uint64_t digits,
-                                             int64_t exponent) {
-  constexpr uint64_t kMostDigits = 999'999'999'999'999'999;  // 18 of them
-  if (digits > kMostDigits || exponent > kLargestWeighedExponent ||
-      exponent < -kLargestWeighedExponent) {
-    return std::nullopt;
-  }
-  return WrittenNumber{digits, static_cast<int>(exponent), negative};
 }
 
 int decimalsOf(const WrittenNumber& number) {

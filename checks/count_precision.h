@@ -33,14 +33,25 @@ struct WrittenNumber {
 /// the checks weigh.
 std::optional<WrittenNumber> writtenNumberOf(std::string_view text);
 
-/// The same from the digits a reader scanned: the integer of the
-/// significant digits and the decimal exponent of the last; nothing where
-/// they are beyond what the checks weigh.
-std::optional<WrittenNumber> writtenNumberOf(bool negative, uint64_t digits,
-                                             int64_t exponent);
-
 /// Beyond this many significant digits a value is not weighed.
 inline constexpr int kMostWeighedDigits = 18;
+/// Nor beyond this exponent (of its last digit).
+inline constexpr int kLargestWeighedExponent = 40;
+
+/// The same from the digits a reader scanned: the integer of the
+/// significant digits and the decimal exponent of the last; nothing where
+/// they are beyond what the checks weigh. Inline, as it is asked for every
+/// value of every record.
+inline std::optional<WrittenNumber> writtenNumberOf(bool negative,
+                                                    uint64_t digits,
+                                                    int64_t exponent) {
+  constexpr uint64_t kMostDigits = 999'999'999'999'999'999;  // 18 of them
+  if (digits > kMostDigits || exponent > kLargestWeighedExponent ||
+      exponent < -kLargestWeighedExponent) {
+    return std::nullopt;
+  }
+  return WrittenNumber{digits, static_cast<int>(exponent), negative};
+}
 
 /// How many decimals `number` was written with: 3 for "0.130", 0 for "25"
 /// and "1e3".
@@ -178,6 +189,15 @@ struct PrecisionFindings {
 /// were not all weighed is left alone.
 PrecisionFindings weighCounts(const WrittenTiming& written,
                               const ConvertedCounts& converted);
+
+/// Whether every value of the record was weighed and its digits plainly fix
+/// every count at the converter's, with a line total that plainly agrees:
+/// each interval of counts, worked out in doubles, holds the converter's
+/// count and no other whole number with a margin far beyond the doubles'
+/// error. True only where weighing exactly finds nothing; false where it
+/// cannot tell so quickly (the record is then weighed).
+bool plainlyFixed(const WrittenTiming& written,
+                  const ConvertedCounts& converted);
 
 }  // namespace vorelta
 

@@ -178,6 +178,12 @@ void weigh(const Mode& m, int decimals, Figures& figures) {
   figures.exact += findings.exact;
   const bool warned = findings.openCount > 0 || findings.lineTotal;
   figures.warned += warned;
+  // The quick pass that the checks take first clears no record that the
+  // weighing warns of.
+  if (plainlyFixed(w.timing, w.converted) && warned) {
+    ADD_FAILURE() << "plainly fixed, but weighed with a warning: "
+                  << w.texts[0] << " MHz, " << decimals << " decimals";
+  }
   bool wrong = false;
   bool silent = false;
   for (int i = 0; i < 4; ++i) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "checks/precision_warning.h"
@@ -227,6 +230,81 @@ TEST(CountPrecisionTest, WholeRecords) {
                                  : std::string(),
               c.lineTotal);
   }
+}
+
+// splitmix64, seeded: the same records on every run.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed) {}
+  uint64_t between(uint64_t low, uint64_t high) {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return low + (z ^ (z >> 31)) % (high - low + 1);
+  }
+
+ private:
+  uint64_t state_;
+};
+
+// The quick pass says "plainly fixed" only where the exact weighing finds
+// nothing. Generated modes (clocks of 25 MHz to 1.2 GHz, realistic counts)
+// are written at 1 to 5 decimals, a time now and then moved by up to 0.6
+// of a count so that its bounds may fall near a whole number, and the
+// converter's counts now and then one off.
+TEST(CountPrecisionTest, PlainlyFixedOnlyWhereTheWeighingFindsNothing) {
+  Random random(15);
+  int plain = 0;
+  int records = 0;
+  for (int mode = 0; mode < 20000; ++mode) {
+    const auto clockKHz = static_cast<double>(random.between(25'000, 1'200'000));
+    const double clock = clockKHz / 1000;
+    std::array<int64_t, 4> h{};
+    std::array<int64_t, 4> v{};
+    h[0] = static_cast<int64_t>(random.between(320, 7680));
+    v[0] = static_cast<int64_t>(random.between(1, 4000));
+    for (int i = 1; i < 4; ++i) {
+      h[i] = static_cast<int64_t>(random.between(1, 300));
+      v[i] = static_cast<int64_t>(random.between(1, 300));
+    }
+    const double pixels = static_cast<double>(h[0] + h[1] + h[2] + h[3]);
+    const double line = pixels / clock;
+    // A count now and then moved by a random part of up to 0.6, to the
+    // nearest step of 1/1000.
+    auto moved = [&](int64_t count) {
+      if (random.between(0, 7) != 0) return static_cast<double>(count);
+      const auto thousandths = static_cast<double>(random.between(0, 1200));
+      return static_cast<double>(count) + (thousandths - 600) / 1000;
+    };
+    for (int decimals = 1; decimals <= 5; ++decimals) {
+      double scale = 1;
+      for (int i = 0; i < decimals; ++i) scale *= 10;
+      auto written = [&](double value) {
+        return WrittenNumber{static_cast<uint64_t>(std::llround(value * scale)),
+                             -decimals, false};
+      };
+      WrittenTiming w;
+      w[ModeValue::kPixelClock] = WrittenNumber{
+          static_cast<uint64_t>(clockKHz), -3, false};
+      w[ModeValue::kLinePeriod] = written(line);
+      ConvertedCounts converted;
+      for (int i = 0; i < 4; ++i) {
+        w[kHorizontalTimes[i]] = written(moved(h[i]) / clock);
+        w[kVerticalTimes[i]] = written(moved(v[i]) * line);
+        converted.horizontal[i] = h[i] + (random.between(0, 39) == 0 ? 1 : 0);
+        converted.vertical[i] = v[i] - (random.between(0, 39) == 0 ? 1 : 0);
+      }
+      ++records;
+      if (!plainlyFixed(w, converted)) continue;
+      ++plain;
+      const PrecisionFindings findings = weighCounts(w, converted);
+      ASSERT_EQ(findings.openCount, 0) << "mode " << mode << ", " << decimals
+                                       << " decimals";
+      ASSERT_FALSE(findings.lineTotal.has_value()) << "mode " << mode;
+    }
+  }
+  // Not a figure to hold, only a sign that the quick pass is taken at all.
+  EXPECT_GT(plain, records / 20) << plain << " of " << records;
 }
 
 }  // namespace

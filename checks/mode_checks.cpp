@@ -240,6 +240,9 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
     }
     return problems;
   }
+  // Most records are plainly fixed by their digits, and are told so in
+  // doubles; the rest are weighed exactly.
+  if (plainlyFixed(written, counts)) return problems;
   const PrecisionFindings findings = weighCounts(written, counts);
   if (findings.lineTotal) {
     problems.push_back(

@@ -2,7 +2,9 @@
 // Any bytes as up to ten numbers separated by ";" (the values of a record:
 // clock, line period, four horizontal and four vertical times) and four
 // counts: the counts the digits allow are checked against 128-bit integer
-// arithmetic, and the weighing and wording of a whole record never fail.
+// arithmetic, the quick pass in doubles never clears a record that the
+// exact weighing does not, and the weighing and wording of a whole record
+// never fail.
 
 #include <array>
 #include <cstdint>
@@ -48,6 +50,17 @@ void checkHorizontal(const WrittenNumber& time, const WrittenNumber& clock) {
   }
 }
 
+// The quick pass says a record is plainly fixed only where the exact
+// weighing finds nothing.
+void checkQuickPass(const vorelta::WrittenTiming& written,
+                    const vorelta::ConvertedCounts& converted,
+                    const vorelta::PrecisionFindings& findings) {
+  if (vorelta::plainlyFixed(written, converted) &&
+      (findings.openCount != 0 || findings.lineTotal)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,6 +87,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   written.interlaced = size % 2 == 1;
   const vorelta::PrecisionFindings findings =
       vorelta::weighCounts(written, converted);
+  checkQuickPass(written, converted, findings);
+  // The same with the counts that the digits would fix, so that the quick
+  // pass is met often: the horizontal ones from their ranges, the vertical
+  // ones over the written line period.
+  vorelta::ConvertedCounts fitting = converted;
+  const auto& line = written[vorelta::ModeValue::kLinePeriod];
+  for (int i = 0; i < 4; ++i) {
+    const auto& h = written[vorelta::kHorizontalTimes[i]];
+    if (clock && h) {
+      if (auto range = vorelta::horizontalCountRange(*h, *clock)) {
+        fitting.horizontal[i] = range->lowest;
+      }
+    }
+    const auto& v = written[vorelta::kVerticalTimes[i]];
+    if (line && v) {
+      if (auto range = vorelta::verticalCountRange(*v, *line, nullptr)) {
+        fitting.vertical[i] = range->lowest;
+      }
+    }
+  }
+  checkQuickPass(written, fitting, vorelta::weighCounts(written, fitting));
   if (findings.openCount < 0 || findings.openCount > 8) std::abort();
   if ((findings.openCount > 0) ==
       vorelta::describeOpenCounts(findings, written).empty()) {

@@ -18,6 +18,7 @@
 #include "convert/arithmetic.h"
 #include "convert/input_stream.h"
 #include "convert/reader.h"
+#include "tests/support/seeded_random.h"
 
 namespace vorelta {
 namespace {
@@ -25,20 +26,7 @@ namespace {
 constexpr uint64_t kDefaultModes = 3000;
 constexpr int kMostDecimals = 5;
 
-// splitmix64: small and the same everywhere.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t between(uint64_t low, uint64_t high) {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return low + (z ^ (z >> 31)) % (high - low + 1);
-  }
-
- private:
-  uint64_t state_;
-};
+using Random = vorelta_test::SeededRandom;
 
 struct Mode {
   uint64_t clockKHz;

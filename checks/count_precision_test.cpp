@@ -11,6 +11,7 @@
 #include "checks/precision_warning.h"
 #include "convert/input_stream.h"
 #include "convert/reader.h"
+#include "tests/support/seeded_random.h"
 
 namespace vorelta {
 namespace {
@@ -232,20 +233,7 @@ TEST(CountPrecisionTest, WholeRecords) {
   }
 }
 
-// splitmix64, seeded: the same records on every run.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t between(uint64_t low, uint64_t high) {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return low + (z ^ (z >> 31)) % (high - low + 1);
-  }
-
- private:
-  uint64_t state_;
-};
+using Random = vorelta_test::SeededRandom;
 
 // The quick pass says "plainly fixed" only where the exact weighing finds
 // nothing. Generated modes (clocks of 25 MHz to 1.2 GHz, realistic counts)

@@ -52,17 +52,23 @@ timed() {
   { time "$1" "$work/timings.txt" >"$work/out" 2>/dev/null; } 2>&1
 }
 
-: >"$work/pairs"
-for ((i = 0; i < pairs; i++)); do
-  if ((i % 2 == 0)); then
-    f=$(timed "$floor")
-    v=$(timed "$vorelta")
-  else
-    v=$(timed "$vorelta")
-    f=$(timed "$floor")
-  fi
-  echo "$v $f" >>"$work/pairs"
-done
+# Runs `$pairs` pairs of TIMER on vorelta (with ARG, if any) and on the
+# floor, in alternating order, into FILE: "vorelta's three, the floor's three".
+pairedRuns() {
+  local file=$1 timer=$2 arg=${3:-} i v f
+  : >"$file"
+  for ((i = 0; i < pairs; i++)); do
+    if ((i % 2 == 0)); then
+      f=$($timer "$floor")
+      v=$($timer "$vorelta" $arg)
+    else
+      v=$($timer "$vorelta" $arg)
+      f=$($timer "$floor")
+    fi
+    echo "$v $f" >>"$file"
+  done
+}
+pairedRuns "$work/pairs" timed
 
 echo "== $records records, stdout to a file, $pairs paired runs (wall user sys, s)"
 awk '{ printf "  vorelta %s %s %s   floor %s %s %s   ratio %.3f\n",
@@ -85,17 +91,7 @@ if ! cmp -s "$work/own.out" "$work/vorelta.out"; then
   echo "bench/run.sh: vorelta -o wrote other bytes than to standard output" >&2
   exit 1
 fi
-: >"$work/own-pairs"
-for ((i = 0; i < pairs; i++)); do
-  if ((i % 2 == 0)); then
-    f=$(timedToFile "$floor")
-    v=$(timedToFile "$vorelta" -q)
-  else
-    v=$(timedToFile "$vorelta" -q)
-    f=$(timedToFile "$floor")
-  fi
-  echo "$v $f" >>"$work/own-pairs"
-done
+pairedRuns "$work/own-pairs" timedToFile -q
 echo "== $records records, -o FILE, $pairs paired runs (wall user sys, s)"
 awk '{ printf "  vorelta -q -o %s %s %s   floor -o %s %s %s   ratio %.3f\n",
          $1, $2, $3, $4, $5, $6, $1 / $4 }' "$work/own-pairs"

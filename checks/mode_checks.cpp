@@ -28,28 +28,10 @@ bool within(double value, double low, double high) {
   return value >= low && value <= high;
 }
 
-// A vertical count as the converter forms it, or nothing where that would
-// stop the run: a line period of 0, a quotient beyond the singles (half way
-// to 2^128 and on) or beyond the signed 64-bit counts.
-std::optional<int64_t> verticalCountIfComplete(float timeUs,
-                                               float linePeriodUs) {
-  if (linePeriodUs == 0) return std::nullopt;
-  const double quotient = static_cast<double>(timeUs) / linePeriodUs;
-  if (!(std::fabs(quotient) < 0x1.ffffffp127)) return std::nullopt;
-  const auto single = static_cast<float>(quotient);
-  if (!(single < 0x1p63f && single >= -0x1p63f)) return std::nullopt;
-  return roundHalfUp(single);
-}
-
-ConvertedCounts convertedCounts(const TimingRecord& t, const ModeRecord& m) {
-  ConvertedCounts counts;
-  counts.horizontal = {m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch};
-  const float times[] = {t.vDisplayUs, t.vFrontPorchUs, t.vSyncUs,
-                         t.vBackPorchUs};
-  for (int i = 0; i < 4; ++i) {
-    counts.vertical[i] = verticalCountIfComplete(times[i], t.linePeriodUs);
-  }
-  return counts;
+ConvertedCounts convertedCounts(const ModeRecord& m,
+                                const VerticalCounts& v) {
+  return {{m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch},
+          {v.display, v.frontPorch, v.sync, v.backPorch}};
 }
 
 // A value for a message: at most three decimals, no trailing zeros; the
@@ -225,9 +207,10 @@ std::string describeStop(const TimingRecord& t) {
 
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
+                                     const VerticalCounts& vertical,
                                      const WrittenTiming& written) {
   std::vector<RecordProblem> problems;
-  const ConvertedCounts counts = convertedCounts(timing, mode);
+  const ConvertedCounts counts = convertedCounts(mode, vertical);
   // A record that cannot be a display mode is told so, and nothing more.
   if (std::optional<std::string> problem =
           plausibility(timing, mode, counts, written)) {

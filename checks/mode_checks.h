@@ -7,6 +7,7 @@
 
 #include "checks/count_precision.h"
 #include "checks/record_problem.h"
+#include "convert/arithmetic.h"
 #include "convert/records.h"
 
 namespace vorelta {
@@ -15,15 +16,16 @@ namespace vorelta {
 inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
                                                          9,  12, 14, 15, 16};
 
-/// The checks of a record whose values all read, made once its horizontal
-/// counts are formed and before anything of it is written: what its digits
-/// fix (one problem that lists every count they leave open), whether its
-/// horizontal counts can add up to the line period, and whether it can be a
-/// display mode at all. `written` are the numbers as written; where one is
+/// The checks of a record whose values all read, made once its counts are
+/// formed (the horizontal ones in `mode`) and before anything of it is
+/// written: what its digits fix (one problem that lists every count they
+/// leave open), whether its horizontal counts can add up to the line
+/// period, and whether it can be a display mode at all. `written` are the numbers as written; where one is
 /// not known, only the line total is checked, from the values. The problems
 /// come without a place; the checks never stop the run.
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
+                                     const VerticalCounts& vertical,
                                      const WrittenTiming& written);
 
 /// What stops the conversion of `timing` with a floating-point failure:

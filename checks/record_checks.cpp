@@ -114,7 +114,8 @@ void RecordChecks::inputEnded(int) {
 }
 
 void RecordChecks::checkCounts(const TimingRecord& timing,
-                               const ModeRecord& mode) {
+                               const ModeRecord& mode,
+                               const VerticalCounts& vertical) {
   if (told_ != 0) return;
   WrittenTiming written;
   written.interlaced = timing.interlace != 0;
@@ -137,7 +138,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
       written.values[i] = writtenNumberOf(text);
     }
   }
-  for (RecordProblem& problem : checkMode(timing, mode, written)) {
+  for (RecordProblem& problem : checkMode(timing, mode, vertical, written)) {
     problem.where = {recordLine(), 0};
     tell(problem);
   }

@@ -60,10 +60,12 @@ class RecordChecks {
   void endValues();
 
   /// The checks of the converted record (checkMode: what the digits of its
-  /// numbers fix, its line total, whether it can be a display mode), after
-  /// its horizontal counts are formed; only for a record read without
-  /// problems, as one read with problems is off for the reason told already.
-  void checkCounts(const TimingRecord& timing, const ModeRecord& mode);
+  /// numbers fix, its line total, whether it can be a display mode), once
+  /// its counts are formed (the horizontal ones in `mode`); only for a
+  /// record read without problems, as one read with problems is off for the
+  /// reason told already.
+  void checkCounts(const TimingRecord& timing, const ModeRecord& mode,
+                   const VerticalCounts& vertical);
 
   /// How many problems of the current record were told.
   int told() const { return told_; }

@@ -27,14 +27,17 @@ enum class SkipEnd { kDelimiter, kLimit, kEnd, kIdle };
 /// range. A number of the common form also tells its digits as written:
 /// the integer of them and the decimal exponent of the last ("0.130" is
 /// 130 and -3), for the checks of what they fix.
+/// Sixteen bytes, so that it comes back in two registers: one stored and
+/// read back in pieces costs a stall for every number.
 struct NumberRead {
-  bool plain = false;
+  uint64_t digits = 0;
+  int32_t exponent = 0;
   Range range = Range::kWithin;
+  bool plain = false;
   bool common = false;  // `digits` and `exponent` are set
   bool negative = false;
-  int32_t exponent = 0;
-  uint64_t digits = 0;
 };
+static_assert(sizeof(NumberRead) == 16);
 
 /// A watcher of a record's reading is told of these events, in the order of
 /// the text; each is a member function, and QuietWatch has them all, empty.

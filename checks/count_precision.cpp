@@ -335,18 +335,19 @@ std::optional<CountRange> wholeLines(const WrittenNumber& time) {
                       {{twiceAbove(time), 1}, {2, 1}, time.exponent});
 }
 
-// The quick pass. Each interval of counts is a centre and a half width,
-// both products and quotients of at most six doubles: the digits (exact
-// below 2^53, else within one rounding), a power of ten from 10^-22 to
-// 10^22 (exact, or for a negative exponent one rounding) and a count
-// (exact). With u = 2^-53, each centre and half width is then within
-// (1 + u)^6 - 1 < 8u of its exact value, relatively. Every quantity is
-// positive and, where a test passes, below 2^32, so what the tests below
-// add and compare is within a few more roundings of u x (centre + 2): all
-// told, the exact |centre - n| and half width lie within 32u (centre + 1)
-// = 2^-48 (centre + 1) of what is computed. The margin asked of them,
-// 2^-30 (centre + 1), is some 2^18 times that, so the exact comparison
-// cannot disagree.
+// The quick pass. Each interval of counts is a centre and a half width, or
+// two bounds, each formed in at most six roundings: one for each factor
+// that is not exact (the digits are exact below 2^53, else within one
+// rounding; a power of ten from 10^-22 to 10^22 is exact, or for a
+// negative exponent within one rounding; a count and 0.5 are exact) and
+// one for each product, quotient or reciprocal. With u = 2^-53, each
+// centre, half width and bound is then within (1 + u)^6 - 1 < 8u of its
+// exact value, relatively. Every quantity is positive and, where a test
+// passes, below 2^32, so what the tests below add and compare is within a
+// few more roundings of u x (centre + 2): all told, the exact |centre - n|
+// and half width lie within 32u (centre + 1) = 2^-48 (centre + 1) of what
+// is computed. The margin asked of them, 2^-30 (centre + 1), is some 2^18
+// times that, so the exact comparison cannot disagree.
 constexpr double kQuickMargin = 0x1p-30;
 constexpr double kQuickLargest = 0x1p31;
 // Each value's exponent within this, so that the exponents of their
@@ -397,22 +398,36 @@ bool plainlyFixedBetween(double low, double high, int64_t n) {
          count + margin <= high && high + margin < count + 1;
 }
 
-// A value the quick pass takes: weighed, positive, and of a small
-// exponent.
-bool quicklyWeighed(const std::optional<WrittenNumber>& n) {
-  return n && !n->negative && n->digits != 0 &&
-         n->exponent >= -kQuickLargestExponent &&
-         n->exponent <= kQuickLargestExponent;
+// A value the quick pass takes: one that is weighed (at most
+// kMostWeighedDigits digits), positive, and of a small exponent. The
+// unsigned difference tests both ends of the digits' range at once.
+bool quicklyWeighed(const WrittenNumber& n) {
+  constexpr uint64_t kMostDigits = 999'999'999'999'999'999;  // 18 of them
+  return !n.negative && n.digits - 1 < kMostDigits &&
+         n.exponent >= -kQuickLargestExponent &&
+         n.exponent <= kQuickLargestExponent;
 }
 
 }  // namespace
 
 bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
-  for (const std::optional<WrittenNumber>& value : w.values) {
-    if (!quicklyWeighed(value)) return false;
+  WrittenValues values;
+  for (int i = 0; i < kModeValueCount; ++i) {
+    if (!w.values[i]) return false;
+    values[i] = *w.values[i];
   }
-  const WrittenNumber& clock = *w[ModeValue::kPixelClock];
-  const WrittenNumber& line = *w[ModeValue::kLinePeriod];
+  return plainlyFixed(values, converted);
+}
+
+bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
+  bool weighed = true;
+  for (const WrittenNumber& value : w) weighed &= quicklyWeighed(value);
+  if (!weighed) return false;
+  auto at = [&w](ModeValue value) -> const WrittenNumber& {
+    return w[static_cast<int>(value)];
+  };
+  const WrittenNumber& clock = at(ModeValue::kPixelClock);
+  const WrittenNumber& line = at(ModeValue::kLinePeriod);
   // A line period of 1 may give the vertical values in lines, and one of
   // digit 1 is taken within half a unit below: the exact pass decides.
   if (line.digits <= 1 || isExactlyOne(line)) return false;
@@ -420,7 +435,7 @@ bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
   // Each horizontal count: time x clock, within half a unit of the time.
   int64_t pixels = 0;
   for (int i = 0; i < 4; ++i) {
-    const WrittenNumber& t = *w[kHorizontalTimes[i]];
+    const WrittenNumber& t = at(kHorizontalTimes[i]);
     const double scale =
         clockDigits * quickPowerOfTen(t.exponent + clock.exponent);
     const double centre = real(t.digits) * scale;
@@ -445,23 +460,23 @@ bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
   // clock / pixels, within half a unit of the time; where that plainly
   // holds no whole number, over the written line period: from (time - half
   // a unit) / (line + a unit) to (time + half a unit) / (line - a unit).
-  const auto linePixels = static_cast<double>(pixels);
-  const double lineLow = real(2 * line.digits - 2);
-  const double lineHigh = real(2 * line.digits + 2);
+  // The divisions are made once, as they cost far more than products.
+  const double perPixel = clockDigits / static_cast<double>(pixels);
+  const double overLineHigh = 1 / real(2 * line.digits + 2);
+  const double overLineLow = 1 / real(2 * line.digits - 2);
   for (int i = 0; i < 4; ++i) {
-    const WrittenNumber& t = *w[kVerticalTimes[i]];
+    const WrittenNumber& t = at(kVerticalTimes[i]);
     if (!converted.vertical[i]) return false;
     const int64_t count = *converted.vertical[i];
     const double scale =
-        clockDigits * quickPowerOfTen(t.exponent + clock.exponent) /
-        linePixels;
+        perPixel * quickPowerOfTen(t.exponent + clock.exponent);
     const double centre = real(t.digits) * scale;
     const double half = scale * 0.5;
     if (plainlyFixedAt(centre, half, count)) continue;
     if (!plainlyEmpty(centre, half)) return false;
     const double power = quickPowerOfTen(t.exponent - line.exponent);
-    const double low = real(2 * t.digits - 1) * power / lineHigh;
-    const double high = real(2 * t.digits + 1) * power / lineLow;
+    const double low = real(2 * t.digits - 1) * power * overLineHigh;
+    const double high = real(2 * t.digits + 1) * power * overLineLow;
     if (!plainlyFixedBetween(low, high, count)) return false;
   }
   return true;

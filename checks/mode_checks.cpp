@@ -60,11 +60,20 @@ RecordProblem checkProblem(std::string text) {
   return problem;
 }
 
-// `shownAs` gives the clock's text, asked only for a problem.
-template <typename Text>
-std::optional<std::string> clockProblem(double clock, Text shownAs) {
-  if (within(clock, kSlowestClockMHz, kFastestClockMHz)) return std::nullopt;
-  const std::string shown = shownAs();
+double lineKHzOf(double clock, int64_t pixels) {
+  return clock * 1e3 / static_cast<double>(pixels);
+}
+
+double frameHzOf(double clock, int64_t pixels, int64_t lines) {
+  return clock * 1e6 /
+         (static_cast<double>(pixels) * static_cast<double>(lines));
+}
+
+// The problems below are formed only for a value out of its range: the
+// caller tests that first, as nearly every record is within all of them.
+
+// `shown` is the clock as written.
+std::string clockProblem(double clock, const std::string& shown) {
   std::string text = "the pixel clock " + shown +
                      " MHz is no display's (1 MHz to 10 GHz)";
   if (within(clock / 1e3, kSlowestClockMHz, kFastestClockMHz)) {
@@ -76,9 +85,8 @@ std::optional<std::string> clockProblem(double clock, Text shownAs) {
   return text;
 }
 
-std::optional<std::string> lineProblem(double clock, int64_t pixels) {
-  const double lineKHz = clock * 1e3 / static_cast<double>(pixels);
-  if (within(lineKHz, kSlowestLineKHz, kFastestLineKHz)) return std::nullopt;
+std::string lineProblem(double clock, int64_t pixels) {
+  const double lineKHz = lineKHzOf(clock, pixels);
   std::string text = "the line frequency " + plain(lineKHz) + " kHz (" +
                      plain(clock) + " MHz over " + std::to_string(pixels) +
                      " pixels) is no display's (1 to 2000 kHz)";
@@ -88,11 +96,8 @@ std::optional<std::string> lineProblem(double clock, int64_t pixels) {
   return text;
 }
 
-std::optional<std::string> frameProblem(double clock, int64_t pixels,
-                                        int64_t lines) {
-  const double frameHz =
-      clock * 1e6 / (static_cast<double>(pixels) * static_cast<double>(lines));
-  if (within(frameHz, kSlowestFrameHz, kFastestFrameHz)) return std::nullopt;
+std::string frameProblem(double clock, int64_t pixels, int64_t lines) {
+  const double frameHz = frameHzOf(clock, pixels, lines);
   std::string text = "the refresh rate " + plain(frameHz) + " Hz (" +
                      plain(clock) + " MHz over " + std::to_string(pixels) +
                      " x " + std::to_string(lines) +
@@ -129,29 +134,23 @@ std::optional<std::string> plausibility(const TimingRecord& timing,
                                         const ConvertedCounts& counts,
                                         const WrittenTiming& written) {
   const double clock = timing.pixelClockMHz;
-  const std::optional<WrittenNumber>& clockWritten =
-      written[ModeValue::kPixelClock];
-  if (std::optional<std::string> problem = clockProblem(
-          clock, [&] {
-            return clockWritten ? writtenText(*clockWritten) : plain(clock);
-          })) {
-    return problem;
+  if (!within(clock, kSlowestClockMHz, kFastestClockMHz)) {
+    const std::optional<WrittenNumber>& shown = written[ModeValue::kPixelClock];
+    return clockProblem(clock, shown ? writtenText(*shown) : plain(clock));
   }
   const int64_t pixels =
       mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
   if (pixels > 0) {
-    if (std::optional<std::string> problem = lineProblem(clock, pixels)) {
-      return problem;
+    if (!within(lineKHzOf(clock, pixels), kSlowestLineKHz, kFastestLineKHz)) {
+      return lineProblem(clock, pixels);
     }
     int64_t lines = 0;
     for (const std::optional<int64_t>& count : counts.vertical) {
       lines += count.value_or(0);
     }
-    if (lines > 0) {
-      if (std::optional<std::string> problem =
-              frameProblem(clock, pixels, lines)) {
-        return problem;
-      }
+    if (lines > 0 && !within(frameHzOf(clock, pixels, lines), kSlowestFrameHz,
+                             kFastestFrameHz)) {
+      return frameProblem(clock, pixels, lines);
     }
   }
   return emptyCounts(mode, counts);
@@ -203,6 +202,13 @@ std::string describeStop(const TimingRecord& t) {
     }
   }
   return {};
+}
+
+bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
+                  const VerticalCounts& vertical, const WrittenValues& values) {
+  const ConvertedCounts counts = convertedCounts(mode, vertical);
+  return plainlyFixed(values, counts) &&
+         !plausibility(timing, mode, counts, WrittenTiming{});
 }
 
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,

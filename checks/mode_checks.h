@@ -28,6 +28,13 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const VerticalCounts& vertical,
                                      const WrittenTiming& written);
 
+/// Whether checkMode finds nothing, told quickly: true only for a record
+/// that can be a display mode and whose digits plainly fix every count
+/// (plainlyFixed); false where that cannot be told so quickly. `values` are
+/// its ten values as written, each of them scanned.
+bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
+                  const VerticalCounts& vertical, const WrittenValues& values);
+
 /// What stops the conversion of `timing` with a floating-point failure:
 /// the first count, in the order the converter forms them, that cannot be
 /// formed, with the values it comes from ("H_DISP 1e+38 us at 25 MHz is

@@ -117,6 +117,18 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
                                const ModeRecord& mode,
                                const VerticalCounts& vertical) {
   if (told_ != 0) return;
+  // Nearly every record: each value scanned in the common form, and the
+  // counts plainly what their digits fix.
+  WrittenValues scanned;
+  bool everyValueScanned = true;
+  for (int i = 0; i < kModeValueCount; ++i) {
+    const NumberRead& read = read_[kEqualsSignOf[i] - 1];
+    everyValueScanned &= read.common;
+    scanned[i] = {read.digits, read.exponent, read.negative};
+  }
+  if (everyValueScanned && plainlyClean(timing, mode, vertical, scanned)) {
+    return;
+  }
   WrittenTiming written;
   written.interlaced = timing.interlace != 0;
   for (int i = 0; i < kModeValueCount; ++i) {

@@ -111,6 +111,13 @@ std::string frameProblem(double clock, int64_t pixels, int64_t lines) {
 // The display and sync counts of 0.
 std::optional<std::string> emptyCounts(const ModeRecord& mode,
                                        const ConvertedCounts& counts) {
+  auto isZero = [](const std::optional<int64_t>& count) {
+    return count && *count == 0;
+  };
+  if (mode.hDisp != 0 && mode.hSync != 0 && !isZero(counts.vertical[0]) &&
+      !isZero(counts.vertical[2])) {
+    return std::nullopt;  // as for nearly every record
+  }
   std::string names;
   int found = 0;
   auto note = [&](const char* key, std::optional<int64_t> count) {
@@ -132,11 +139,11 @@ std::optional<std::string> emptyCounts(const ModeRecord& mode,
 std::optional<std::string> plausibility(const TimingRecord& timing,
                                         const ModeRecord& mode,
                                         const ConvertedCounts& counts,
-                                        const WrittenTiming& written) {
+                                        const WrittenNumber* clockWritten) {
   const double clock = timing.pixelClockMHz;
   if (!within(clock, kSlowestClockMHz, kFastestClockMHz)) {
-    const std::optional<WrittenNumber>& shown = written[ModeValue::kPixelClock];
-    return clockProblem(clock, shown ? writtenText(*shown) : plain(clock));
+    return clockProblem(
+        clock, clockWritten ? writtenText(*clockWritten) : plain(clock));
   }
   const int64_t pixels =
       mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
@@ -207,8 +214,9 @@ std::string describeStop(const TimingRecord& t) {
 bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
                   const VerticalCounts& vertical, const WrittenValues& values) {
   const ConvertedCounts counts = convertedCounts(mode, vertical);
+  const WrittenNumber& clock = values[static_cast<int>(ModeValue::kPixelClock)];
   return plainlyFixed(values, counts) &&
-         !plausibility(timing, mode, counts, WrittenTiming{});
+         !plausibility(timing, mode, counts, &clock);
 }
 
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
@@ -219,7 +227,10 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
   const ConvertedCounts counts = convertedCounts(mode, vertical);
   // A record that cannot be a display mode is told so, and nothing more.
   if (std::optional<std::string> problem =
-          plausibility(timing, mode, counts, written)) {
+          plausibility(timing, mode, counts,
+                       written[ModeValue::kPixelClock]
+                           ? &*written[ModeValue::kPixelClock]
+                           : nullptr)) {
     problems.push_back(checkProblem(*problem));
     return problems;
   }

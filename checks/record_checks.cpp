@@ -160,6 +160,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
 // taken for values. Told before any other problem (see begin), so that the
 // warnings keep the order of the text.
 void RecordChecks::tellHeaders() {
+  if (!text_.anyHeaders()) return;  // as for nearly every record
   // A few are told each, the rest in one line, so that a record's warnings
   // stay a few lines.
   constexpr int kHeadersTold = 3;

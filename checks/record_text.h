@@ -80,6 +80,7 @@ class RecordText final : public ConsumedText {
   void stopLookingForHeaders() { lookingForHeaders_ = false; }
   /// The headers found since the last call, in order.
   std::vector<Header> takeHeaders();
+  bool anyHeaders() const { return !headers_.empty(); }
 
   static constexpr size_t kContext = 400;
   static constexpr size_t kHead = 80;

@@ -43,9 +43,15 @@ void RecordChecks::noteCutHeader() {
   tell(problem);
 }
 
+// The values are looked at for headers where the stream holds them; they
+// are handed over only when they may hold one, as nearly no record does.
 void RecordChecks::endValues() {
-  in_.handOver();
-  tellHeaders();
+  const std::string_view pending = in_.notHandedOver();
+  if (text_.anyHeaders() ||
+      text_.mayHoldHeaders(pending, in_.offset() - pending.size())) {
+    in_.handOver();
+    tellHeaders();
+  }
   text_.stopLookingForHeaders();
 }
 
@@ -129,6 +135,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   if (everyValueScanned && plainlyClean(timing, mode, vertical, scanned)) {
     return;
   }
+  in_.handOver();  // the text of the numbers not scanned
   WrittenTiming written;
   written.interlaced = timing.interlace != 0;
   for (int i = 0; i < kModeValueCount; ++i) {

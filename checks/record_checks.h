@@ -71,7 +71,10 @@ class RecordChecks {
   int told() const { return told_; }
 
   /// The line of the current record's header.
-  long recordLine() { return text_.locationOf(RecordText::kRecordStart).line; }
+  long recordLine() {
+    in_.handOver();
+    return text_.locationOf(RecordText::kRecordStart).line;
+  }
   /// The place of the stream's next character.
   TextLocation here();
 

@@ -69,6 +69,23 @@ void RecordText::lookForHeaders(size_t from) {
   }
 }
 
+// A "[" first in `bytes` or after a carriage return may begin a line too:
+// what stands before it is for lookForHeaders to tell.
+bool RecordText::mayHoldHeaders(std::string_view bytes, uint64_t at) const {
+  if (!lookingForHeaders_) return false;
+  const size_t from = headersFrom_ > at ? headersFrom_ - at : 0;
+  const char* const data = bytes.data();
+  const char* const last = data + bytes.size();
+  for (const char* p = data + std::min(from, bytes.size());
+       (p = static_cast<const char*>(std::memchr(p, '[', last - p)));
+       ++p) {
+    if (p == data || p[-1] == '\n' || InputStream::isDropped(p[-1])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<RecordText::Header> RecordText::takeHeaders() {
   std::vector<Header> headers;
   for (const Place& place : headers_) {

@@ -148,7 +148,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
       continue;
     }
     std::string_view text =
-        text_.bytesBetween(valueStart_[sign], valueEnd_[sign]);
+        text_.bytesBetween(numberText_[sign].from, numberText_[sign].to);
     // The carriage return of a CR LF line end that the scan passed over
     // before it stopped at the line feed; one inside a number is dropped
     // too, but that is rare, and such a number is not weighed.

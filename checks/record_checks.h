@@ -42,15 +42,16 @@ class RecordChecks {
     sign_ = number;
     if (end != SkipEnd::kDelimiter) afterSkip(end);
   }
-  void numberStart(int number) {
-    text_.hold(RecordText::kValueStart, in_.offset());
-    valueStart_[number - 1] = in_.offset();
+  void numberStart(int) {
+    valueStart_ = in_.offset();
+    text_.hold(RecordText::kValueStart, valueStart_);
   }
   // The tests never look at the value, so that the reading goes on while it
-  // is still being formed.
+  // is still being formed. Where a number is not of the common form, the
+  // checks weigh its text, and keep where it stands.
   void number(int number, const float& field, NumberRead read) {
-    valueEnd_[number - 1] = in_.offset();
     read_[number - 1] = read;
+    if (!read.common) numberText_[number - 1] = {valueStart_, in_.offset()};
     if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
   }
   void polarity(int, char c, PolarityCode code) {
@@ -99,10 +100,15 @@ class RecordChecks {
   int passedOver_ = 0;  // headers taken for values in this record
   long records_ = 0;    // records begun
   bool stopped_ = false;
-  // Where the number after each "=" begins and ends, as consumed offsets.
+  // Places as consumed offsets: where the record and the number at hand
+  // begin, and the text of each number not of the common form.
   uint64_t recordStart_ = 0;
-  std::array<uint64_t, 18> valueStart_{};
-  std::array<uint64_t, 18> valueEnd_{};
+  uint64_t valueStart_ = 0;
+  struct Span {
+    uint64_t from = 0;
+    uint64_t to = 0;
+  };
+  std::array<Span, 18> numberText_{};
   std::array<NumberRead, 18> read_{};  // what the reader told of each number
 };
 

@@ -255,18 +255,9 @@ void readText(InputStream& in, HeaderText& text) {
   text[stored] = '\0';
 }
 
-void takeChar(InputStream& in) {
-  if (in.good() && in.get() == kEnd) in.setEndOfInput();
-}
-
 void readReal(InputStream& in, float& field) {
   if (!in.good() || !skipWhiteSpace(in)) return;
   if (readNumber(in, field).range != Range::kWithin) errno = ERANGE;
-}
-
-void readNonBlankChar(InputStream& in, char& field) {
-  if (!in.good() || !skipWhiteSpace(in)) return;
-  field = static_cast<char>(in.get());
 }
 
 void readTimingRecord(InputStream& in, TimingRecord& record) {

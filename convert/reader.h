@@ -95,7 +95,9 @@ struct QuietWatch {
 void readText(InputStream& in, HeaderText& text);
 
 /// Consumes one character; at the end of the input sets the end-of-input flag.
-void takeChar(InputStream& in);
+inline void takeChar(InputStream& in) {
+  if (in.good() && in.get() == InputStream::kEnd) in.setEndOfInput();
+}
 
 /// Consumes characters through `delimiter`, or kSkipLimit of them, whichever
 /// comes first. The end of the input sets the end-of-input flag only.
@@ -123,10 +125,6 @@ inline SkipEnd skipThrough(InputStream& in, char delimiter) {
 /// does a non-zero number that becomes zero.
 void readReal(InputStream& in, float& field);
 
-/// Skips white space, then consumes one character, whatever it is, into
-/// `field`. The end of the input before it sets the end-of-input and
-/// read-failed flags and leaves `field` alone.
-void readNonBlankChar(InputStream& in, char& field);
 
 /// The steps of readReal, for a reader that watches: skipWhiteSpace
 /// consumes white space and, when the input ends first, sets the
@@ -149,6 +147,14 @@ inline bool skipWhiteSpace(InputStream& in) {
   return skipWhiteSpaceInStretch(in) || skipWhiteSpaceAcrossStretches(in);
 }
 NumberRead readNumber(InputStream& in, float& field);
+
+/// Skips white space, then consumes one character, whatever it is, into
+/// `field`. The end of the input before it sets the end-of-input and
+/// read-failed flags and leaves `field` alone.
+inline void readNonBlankChar(InputStream& in, char& field) {
+  if (!in.good() || !skipWhiteSpace(in)) return;
+  field = static_cast<char>(in.get());
+}
 
 /// Reads one record into `record`: the header line, then the values found
 /// after the 1st, 4th, 5th, 7th-10th, 12th and 14th-18th "=" that follow

@@ -108,20 +108,14 @@ std::string frameProblem(double clock, int64_t pixels, int64_t lines) {
   return text;
 }
 
-// The display and sync counts of 0.
-std::optional<std::string> emptyCounts(const ModeRecord& mode,
-                                       const ConvertedCounts& counts) {
-  auto isZero = [](const std::optional<int64_t>& count) {
-    return count && *count == 0;
-  };
-  if (mode.hDisp != 0 && mode.hSync != 0 && !isZero(counts.vertical[0]) &&
-      !isZero(counts.vertical[2])) {
-    return std::nullopt;  // as for nearly every record
-  }
+bool isZero(const std::optional<int64_t>& count) { return count && *count == 0; }
+
+// The display and sync counts of 0, named.
+std::string emptyCounts(const ModeRecord& mode, const ConvertedCounts& counts) {
   std::string names;
   int found = 0;
   auto note = [&](const char* key, std::optional<int64_t> count) {
-    if (!count || *count != 0) return;
+    if (!isZero(count)) return;
     names += (found++ == 0 ? "" : ", ");
     names += key;
   };
@@ -129,38 +123,75 @@ std::optional<std::string> emptyCounts(const ModeRecord& mode,
   note("H_SYNC", mode.hSync);
   note("V_DISP", counts.vertical[0]);
   note("V_SYNC", counts.vertical[2]);
-  if (found == 0) return std::nullopt;
   return names + (found == 1 ? " is 0" : " are 0") +
          ": a display mode has a display and a sync";
 }
 
-// Whether the record can be a display mode, as a monitor sees it: its
-// clock, its line and frame frequencies, and its display and sync.
+// What keeps a record from being a display mode, as a monitor sees it: its
+// clock, its line or frame frequency, or a display or sync of nothing; the
+// first of them met.
+enum class Implausible { kNothing, kClock, kLine, kFrame, kEmptyCount };
+
+struct ModeSize {
+  double clock = 0;    // MHz
+  int64_t pixels = 0;  // of a line
+  int64_t lines = 0;   // of a frame, of the counts formed
+};
+
+ModeSize sizeOf(const TimingRecord& timing, const ModeRecord& mode,
+                const ConvertedCounts& counts) {
+  ModeSize size;
+  size.clock = timing.pixelClockMHz;
+  size.pixels = mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
+  for (const std::optional<int64_t>& count : counts.vertical) {
+    size.lines += count.value_or(0);
+  }
+  return size;
+}
+
+Implausible implausibility(const ModeSize& size, const ModeRecord& mode,
+                           const ConvertedCounts& counts) {
+  if (!within(size.clock, kSlowestClockMHz, kFastestClockMHz)) {
+    return Implausible::kClock;
+  }
+  if (size.pixels > 0) {
+    if (!within(lineKHzOf(size.clock, size.pixels), kSlowestLineKHz,
+                kFastestLineKHz)) {
+      return Implausible::kLine;
+    }
+    if (size.lines > 0 &&
+        !within(frameHzOf(size.clock, size.pixels, size.lines),
+                kSlowestFrameHz, kFastestFrameHz)) {
+      return Implausible::kFrame;
+    }
+  }
+  if (mode.hDisp == 0 || mode.hSync == 0 || isZero(counts.vertical[0]) ||
+      isZero(counts.vertical[2])) {
+    return Implausible::kEmptyCount;
+  }
+  return Implausible::kNothing;
+}
+
+// Why the record cannot be a display mode, if it cannot.
 std::optional<std::string> plausibility(const TimingRecord& timing,
                                         const ModeRecord& mode,
                                         const ConvertedCounts& counts,
                                         const WrittenNumber* clockWritten) {
-  const double clock = timing.pixelClockMHz;
-  if (!within(clock, kSlowestClockMHz, kFastestClockMHz)) {
-    return clockProblem(
-        clock, clockWritten ? writtenText(*clockWritten) : plain(clock));
+  const ModeSize size = sizeOf(timing, mode, counts);
+  switch (implausibility(size, mode, counts)) {
+    case Implausible::kNothing:
+      return std::nullopt;
+    case Implausible::kClock:
+      return clockProblem(size.clock, clockWritten ? writtenText(*clockWritten)
+                                                   : plain(size.clock));
+    case Implausible::kLine:
+      return lineProblem(size.clock, size.pixels);
+    case Implausible::kFrame:
+      return frameProblem(size.clock, size.pixels, size.lines);
+    case Implausible::kEmptyCount:
+      return emptyCounts(mode, counts);
   }
-  const int64_t pixels =
-      mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
-  if (pixels > 0) {
-    if (!within(lineKHzOf(clock, pixels), kSlowestLineKHz, kFastestLineKHz)) {
-      return lineProblem(clock, pixels);
-    }
-    int64_t lines = 0;
-    for (const std::optional<int64_t>& count : counts.vertical) {
-      lines += count.value_or(0);
-    }
-    if (lines > 0 && !within(frameHzOf(clock, pixels, lines), kSlowestFrameHz,
-                             kFastestFrameHz)) {
-      return frameProblem(clock, pixels, lines);
-    }
-  }
-  return emptyCounts(mode, counts);
+  return std::nullopt;
 }
 
 bool everyTextKept(const WrittenTiming& written) {
@@ -214,9 +245,9 @@ std::string describeStop(const TimingRecord& t) {
 bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
                   const VerticalCounts& vertical, const WrittenValues& values) {
   const ConvertedCounts counts = convertedCounts(mode, vertical);
-  const WrittenNumber& clock = values[static_cast<int>(ModeValue::kPixelClock)];
   return plainlyFixed(values, counts) &&
-         !plausibility(timing, mode, counts, &clock);
+         implausibility(sizeOf(timing, mode, counts), mode, counts) ==
+             Implausible::kNothing;
 }
 
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,

@@ -2,6 +2,7 @@
 #ifndef VORELTA_CHECKS_MODE_CHECKS_H_
 #define VORELTA_CHECKS_MODE_CHECKS_H_
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace vorelta {
 /// The "=" (from 1) whose number each ModeValue is read from.
 inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
                                                          9,  12, 14, 15, 16};
+
+/// The ModeValue that the number after each "=" is (its index), or -1.
+inline constexpr std::array<int, 18> kModeValueOfSign = [] {
+  std::array<int, 18> values{};
+  values.fill(-1);
+  for (int i = 0; i < kModeValueCount; ++i) values[kEqualsSignOf[i] - 1] = i;
+  return values;
+}();
 
 /// The checks of a record whose values all read, made once its counts are
 /// formed (the horizontal ones in `mode`) and before anything of it is

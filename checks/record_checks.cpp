@@ -125,14 +125,9 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   if (told_ != 0) return;
   // Nearly every record: each value scanned in the common form, and the
   // counts plainly what their digits fix.
-  WrittenValues scanned;
-  bool everyValueScanned = true;
-  for (int i = 0; i < kModeValueCount; ++i) {
-    const NumberRead& read = read_[kEqualsSignOf[i] - 1];
-    everyValueScanned &= read.common;
-    scanned[i] = {read.digits, read.exponent, read.negative};
-  }
-  if (everyValueScanned && plainlyClean(timing, mode, vertical, scanned)) {
+  constexpr uint16_t kEveryValue = (1u << kModeValueCount) - 1;
+  if (scannedValues_ == kEveryValue &&
+      plainlyClean(timing, mode, vertical, scanned_)) {
     return;
   }
   in_.handOver();  // the text of the numbers not scanned
@@ -140,9 +135,9 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   written.interlaced = timing.interlace != 0;
   for (int i = 0; i < kModeValueCount; ++i) {
     const int sign = kEqualsSignOf[i] - 1;
-    const NumberRead& read = read_[sign];
     // The reader scanned the common form already; the rest from its text.
-    if (read.common) {
+    if ((scannedValues_ >> i & 1) != 0) {
+      const WrittenNumber& read = scanned_[i];
       written.values[i] =
           writtenNumberOf(read.negative, read.digits, read.exponent);
       continue;

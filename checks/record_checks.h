@@ -50,7 +50,11 @@ class RecordChecks {
   // is still being formed. Where a number is not of the common form, the
   // checks weigh its text, and keep where it stands.
   void number(int number, const float& field, NumberRead read) {
-    read_[number - 1] = read;
+    if (const int value = kModeValueOfSign[number - 1]; value >= 0) {
+      scanned_[value] = {read.digits, read.exponent, read.negative};
+      const auto bit = static_cast<uint16_t>(1u << value);
+      scannedValues_ = read.common ? scannedValues_ | bit : scannedValues_ & ~bit;
+    }
     if (!read.common) numberText_[number - 1] = {valueStart_, in_.offset()};
     if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
   }
@@ -109,7 +113,10 @@ class RecordChecks {
     uint64_t to = 0;
   };
   std::array<Span, 18> numberText_{};
-  std::array<NumberRead, 18> read_{};  // what the reader told of each number
+  // The digits of the values the counts come from, as the reader scanned
+  // them, and which of them it scanned (a bit for each ModeValue).
+  WrittenValues scanned_{};
+  uint16_t scannedValues_ = 0;
 };
 
 }  // namespace vorelta

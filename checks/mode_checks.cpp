@@ -28,8 +28,7 @@ bool within(double value, double low, double high) {
   return value >= low && value <= high;
 }
 
-ConvertedCounts convertedCounts(const ModeRecord& m,
-                                const VerticalCounts& v) {
+ConvertedCounts convertedCounts(const ModeRecord& m, const VerticalCounts& v) {
   return {{m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch},
           {v.display, v.frontPorch, v.sync, v.backPorch}};
 }
@@ -108,7 +107,9 @@ std::string frameProblem(double clock, int64_t pixels, int64_t lines) {
   return text;
 }
 
-bool isZero(const std::optional<int64_t>& count) { return count && *count == 0; }
+bool isZero(const std::optional<int64_t>& count) {
+  return count && *count == 0;
+}
 
 // The display and sync counts of 0, named.
 std::string emptyCounts(const ModeRecord& mode, const ConvertedCounts& counts) {
@@ -160,8 +161,8 @@ Implausible implausibility(const ModeSize& size, const ModeRecord& mode,
       return Implausible::kLine;
     }
     if (size.lines > 0 &&
-        !within(frameHzOf(size.clock, size.pixels, size.lines),
-                kSlowestFrameHz, kFastestFrameHz)) {
+        !within(frameHzOf(size.clock, size.pixels, size.lines), kSlowestFrameHz,
+                kFastestFrameHz)) {
       return Implausible::kFrame;
     }
   }
@@ -257,11 +258,10 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
   std::vector<RecordProblem> problems;
   const ConvertedCounts counts = convertedCounts(mode, vertical);
   // A record that cannot be a display mode is told so, and nothing more.
-  if (std::optional<std::string> problem =
-          plausibility(timing, mode, counts,
-                       written[ModeValue::kPixelClock]
-                           ? &*written[ModeValue::kPixelClock]
-                           : nullptr)) {
+  if (std::optional<std::string> problem = plausibility(
+          timing, mode, counts,
+          written[ModeValue::kPixelClock] ? &*written[ModeValue::kPixelClock]
+                                          : nullptr)) {
     problems.push_back(checkProblem(*problem));
     return problems;
   }

@@ -29,9 +29,10 @@ inline constexpr std::array<int, 18> kModeValueOfSign = [] {
 /// formed (the horizontal ones in `mode`) and before anything of it is
 /// written: what its digits fix (one problem that lists every count they
 /// leave open), whether its horizontal counts can add up to the line
-/// period, and whether it can be a display mode at all. `written` are the numbers as written; where one is
-/// not known, only the line total is checked, from the values. The problems
-/// come without a place; the checks never stop the run.
+/// period, and whether it can be a display mode at all. `written` are the
+/// numbers as written; where one is not known, only the line total is checked,
+/// from the values. The problems come without a place; the checks never stop
+/// the run.
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
                                      const VerticalCounts& vertical,

@@ -53,7 +53,8 @@ class RecordChecks {
     if (const int value = kModeValueOfSign[number - 1]; value >= 0) {
       scanned_[value] = {read.digits, read.exponent, read.negative};
       const auto bit = static_cast<uint16_t>(1u << value);
-      scannedValues_ = read.common ? scannedValues_ | bit : scannedValues_ & ~bit;
+      scannedValues_ =
+          read.common ? scannedValues_ | bit : scannedValues_ & ~bit;
     }
     if (!read.common) numberText_[number - 1] = {valueStart_, in_.offset()};
     if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);

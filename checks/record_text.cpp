@@ -77,8 +77,7 @@ bool RecordText::mayHoldHeaders(std::string_view bytes, uint64_t at) const {
   const char* const data = bytes.data();
   const char* const last = data + bytes.size();
   for (const char* p = data + std::min(from, bytes.size());
-       (p = static_cast<const char*>(std::memchr(p, '[', last - p)));
-       ++p) {
+       (p = static_cast<const char*>(std::memchr(p, '[', last - p))); ++p) {
     if (p == data || p[-1] == '\n' || InputStream::isDropped(p[-1])) {
       return true;
     }

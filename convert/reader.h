@@ -125,7 +125,6 @@ inline SkipEnd skipThrough(InputStream& in, char delimiter) {
 /// does a non-zero number that becomes zero.
 void readReal(InputStream& in, float& field);
 
-
 /// The steps of readReal, for a reader that watches: skipWhiteSpace
 /// consumes white space and, when the input ends first, sets the
 /// end-of-input and read-failed flags and returns false; readNumber then

@@ -82,6 +82,12 @@ std::optional<int64_t> roundedHalfUp(float x) {
   return whole;
 }
 
+// roundHalfUp(single(a x b)), the one rounding of a horizontal count and of
+// the clock's. Inline, as the horizontal stage forms five of them in a row.
+inline int64_t productCount(float a, float b) {
+  return roundHalfUp(roundToSingle(exactProduct(a, b)));
+}
+
 }  // namespace
 
 std::optional<int64_t> verticalCountIfComplete(float timeUs,
@@ -98,11 +104,11 @@ int64_t verticalCount(float timeUs, float linePeriodUs) {
 }
 
 int64_t pixelClockCount(float pixelClockMHz) {
-  return horizontalCount(pixelClockMHz, kKiloPerMega);
+  return productCount(pixelClockMHz, kKiloPerMega);
 }
 
 int64_t horizontalCount(float timeUs, float pixelClockMHz) {
-  return roundHalfUp(roundToSingle(exactProduct(timeUs, pixelClockMHz)));
+  return productCount(timeUs, pixelClockMHz);
 }
 
 std::optional<int64_t> horizontalCountIfComplete(float timeUs,
@@ -124,11 +130,11 @@ void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode) {
   mode.vSyncPolarity = timing.vSyncPolarity;
   mode.interlace = timing.interlace;
   const float clock = timing.pixelClockMHz;
-  mode.hBackPorch = horizontalCount(timing.hBackPorchUs, clock);
-  mode.hSync = horizontalCount(timing.hSyncUs, clock);
-  mode.hFrontPorch = horizontalCount(timing.hFrontPorchUs, clock);
-  mode.hDisp = horizontalCount(timing.hDisplayUs, clock);
-  mode.pixelClockKHz = pixelClockCount(clock);
+  mode.hBackPorch = productCount(timing.hBackPorchUs, clock);
+  mode.hSync = productCount(timing.hSyncUs, clock);
+  mode.hFrontPorch = productCount(timing.hFrontPorchUs, clock);
+  mode.hDisp = productCount(timing.hDisplayUs, clock);
+  mode.pixelClockKHz = productCount(clock, kKiloPerMega);
 }
 
 VerticalCounts formVerticalCounts(const TimingRecord& timing) {

@@ -2,7 +2,9 @@
 #include "checks/count_precision.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace vorelta {
 namespace {
@@ -335,134 +337,149 @@ std::optional<CountRange> wholeLines(const WrittenNumber& time) {
                       {{twiceAbove(time), 1}, {2, 1}, time.exponent});
 }
 
-// The quick pass. Each interval of counts is a centre and a half width,
-// both products and quotients of at most six doubles: the digits (exact
-// below 2^53, else within one rounding), a power of ten from 10^-22 to
-// 10^22 (exact, or for a negative exponent one rounding) and a count
-// (exact). With u = 2^-53, each centre and half width is then within
-// (1 + u)^6 - 1 < 8u of its exact value, relatively. Every quantity is
-// positive and, where a test passes, below 2^32, so what the tests below
-// add and compare is within a few more roundings of u x (centre + 2): all
-// told, the exact |centre - n| and half width lie within 32u (centre + 1)
-// = 2^-48 (centre + 1) of what is computed. The margin asked of them,
-// 2^-30 (centre + 1), is some 2^18 times that, so the exact comparison
-// cannot disagree.
-constexpr double kQuickMargin = 0x1p-30;
-constexpr double kQuickLargest = 0x1p31;
-// Each value's exponent within this, so that the exponents of their
-// products and quotients are within 22.
-constexpr int kQuickLargestExponent = 11;
+// The quick pass, in whole numbers. Each interval of counts is (a - h) / q
+// to (a + h) / q for whole numbers a, h and q, and each test compares whole
+// numbers exactly. The tests are strict where the exact weighing's are
+// not, so that a bound that falls on a whole number leaves the record to
+// the weighing. The pass takes a record whose values are all positive,
+// with digits below 2^31 and exponents from -6 to 0, and whose counts are
+// below 2^20: then each product below stays under 2^63, or is tested
+// against kLargestFactors first.
+constexpr uint64_t kQuickDigits = uint64_t{1} << 31;
+constexpr int kQuickDecimals = 6;
+constexpr uint64_t kQuickCount = uint64_t{1} << 20;
 
-// 10^exponent for an exponent from -22 to 22: exact, or (below 0) within
-// one rounding.
-double quickPowerOfTen(int exponent) {
-  static constexpr double kPowers[] = {
-      1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
-      1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
-      1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,
-      1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
-      1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
-  return kPowers[exponent + 22];
+// 10^k for the k of two values together, 0 to 12.
+constexpr std::array<uint64_t, 2 * kQuickDecimals + 1> kPowersOfTen = [] {
+  std::array<uint64_t, 2 * kQuickDecimals + 1> powers{};
+  uint64_t power = 1;
+  for (uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The largest x for which x 10^k stays below 2^62.
+constexpr std::array<uint64_t, 2 * kQuickDecimals + 1> kLargestFactors = [] {
+  std::array<uint64_t, 2 * kQuickDecimals + 1> factors{};
+  for (size_t k = 0; k < factors.size(); ++k) {
+    factors[k] = (uint64_t{1} << 62) / kPowersOfTen[k];
+  }
+  return factors;
+}();
+
+uint64_t distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
+
+// Whether n, given as nq = n q, is the one whole number from (a - h) / q to
+// (a + h) / q: n lies within h / q of a / q, and its neighbours beyond it.
+bool fixesOnly(uint64_t a, uint64_t h, uint64_t q, uint64_t nq) {
+  const uint64_t off = distance(a, nq);
+  return off < h && off + h < q;
 }
 
-// Whether centre +- half (within 8u of the exact interval) holds the count
-// n and no other whole number, plainly: |centre - n| <= half and
-// |centre - n| + half < 1, each by the margin. A negative n, or one beyond
-// 2^32, is more than 1 away from any centre below 2^31, and fails.
-bool plainlyFixedAt(double centre, double half, int64_t n) {
-  if (!(centre < kQuickLargest)) return false;
-  const double margin = kQuickMargin * (centre + 1);
-  const double off = std::fabs(centre - static_cast<double>(n));
-  return off + margin <= half && off + half + margin < 1;
+// Whether the same interval holds no whole number, lying between n and one
+// of its neighbours. (Where it lies farther from n, the pass gives up.)
+bool holdsNone(uint64_t a, uint64_t h, uint64_t q, uint64_t nq) {
+  if (a >= nq) return a - nq > h && a + h < nq + q;
+  return nq - a > h && a + q > nq + h;
 }
 
-// Whether centre +- half (as above) plainly holds no whole number: the
-// nearest one m and every other, at least 1 - |centre - m| away, lie
-// beyond the half width by the margin.
-bool plainlyEmpty(double centre, double half) {
-  if (!(centre < kQuickLargest)) return false;
-  const double margin = kQuickMargin * (centre + 1);
-  const auto nearest = static_cast<double>(static_cast<int64_t>(centre + 0.5));
-  const double off = std::fabs(centre - nearest);
-  return off > half + margin && 1 - off > half + margin;
+// A value the quick pass takes (see above). Unsigned differences test both
+// ends of a range at once, and "&" keeps the test free of branches.
+bool quicklyWeighed(const WrittenNumber& n) {
+  const uint32_t decimals = -static_cast<uint32_t>(n.exponent);
+  return !n.negative & (n.digits - 1 < kQuickDigits - 1) &
+         (decimals <= kQuickDecimals);
 }
 
-// Whether the lines from `low` to `high` (each within 8u of the exact
-// bound) plainly hold the count n and no other whole number.
-bool plainlyFixedBetween(double low, double high, int64_t n) {
-  if (!(high < kQuickLargest)) return false;
-  const double margin = kQuickMargin * (high + 1);
-  const auto count = static_cast<double>(n);
-  return count - 1 + margin < low && low + margin <= count &&
-         count + margin <= high && high + margin < count + 1;
-}
-
-// A value the quick pass takes: weighed, positive, and of a small
-// exponent.
-bool quicklyWeighed(const std::optional<WrittenNumber>& n) {
-  return n && !n->negative && n->digits != 0 &&
-         n->exponent >= -kQuickLargestExponent &&
-         n->exponent <= kQuickLargestExponent;
+// Whether the count m of a vertical time over the written line period is
+// fixed: the lines from (time - half a unit) / (line + a unit) to (time +
+// half a unit) / (line - a unit), that is, with the digits t and L, from
+// (2t - 1) / (2L + 2) to (2t + 1) / (2L - 2) times 10^(e_t - e_L), the
+// power going to the side it multiplies. Preconditions: both values taken
+// by the pass, L >= 2, m below kQuickCount.
+bool fixedOverWrittenLine(const WrittenNumber& time, const WrittenNumber& line,
+                          uint64_t m) {
+  const int k = time.exponent - line.exponent;
+  const uint64_t timeScale = kPowersOfTen[k > 0 ? k : 0];
+  const uint64_t countScale = kPowersOfTen[k < 0 ? -k : 0];
+  const uint64_t lineHigh = 2 * line.digits + 2;
+  const uint64_t lineLow = 2 * line.digits - 2;
+  if (m < 1 || (m + 1) * lineHigh > kLargestFactors[k < 0 ? -k : 0]) {
+    return false;
+  }
+  const uint64_t low = (2 * time.digits - 1) * timeScale;
+  const uint64_t high = (2 * time.digits + 1) * timeScale;
+  const uint64_t below = lineHigh * countScale;
+  const uint64_t above = lineLow * countScale;
+  return (m - 1) * below < low && low < m * below && m * above < high &&
+         high < (m + 1) * above;
 }
 
 }  // namespace
 
 bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
-  for (const std::optional<WrittenNumber>& value : w.values) {
-    if (!quicklyWeighed(value)) return false;
+  WrittenValues values;
+  for (int i = 0; i < kModeValueCount; ++i) {
+    if (!w.values[i]) return false;
+    values[i] = *w.values[i];
   }
-  const WrittenNumber& clock = *w[ModeValue::kPixelClock];
-  const WrittenNumber& line = *w[ModeValue::kLinePeriod];
+  return plainlyFixed(values, converted);
+}
+
+bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
+  bool taken = true;
+  for (const WrittenNumber& value : w) taken &= quicklyWeighed(value);
+  if (!taken) return false;
+  auto at = [&w](ModeValue value) -> const WrittenNumber& {
+    return w[static_cast<int>(value)];
+  };
+  const WrittenNumber& clock = at(ModeValue::kPixelClock);
+  const WrittenNumber& line = at(ModeValue::kLinePeriod);
   // A line period of 1 may give the vertical values in lines, and one of
   // digit 1 is taken within half a unit below: the exact pass decides.
-  if (line.digits <= 1 || isExactlyOne(line)) return false;
-  const double clockDigits = real(clock.digits);
-  // Each horizontal count: time x clock, within half a unit of the time.
-  int64_t pixels = 0;
+  if (line.digits <= 1 || line.digits == kPowersOfTen[-line.exponent]) {
+    return false;
+  }
+  const uint64_t c = clock.digits;
+  // Each horizontal count n: time x clock, within half a unit of the time,
+  // is from (2t - 1) c to (2t + 1) c over 2 x 10^k, with the time's digits
+  // t, the clock's c, and k the decimals of the two together.
+  uint64_t pixels = 0;
   for (int i = 0; i < 4; ++i) {
-    const WrittenNumber& t = *w[kHorizontalTimes[i]];
-    const double scale =
-        clockDigits * quickPowerOfTen(t.exponent + clock.exponent);
-    const double centre = real(t.digits) * scale;
-    const double half = scale * 0.5;
-    if (!plainlyFixedAt(centre, half, converted.horizontal[i])) return false;
-    pixels += converted.horizontal[i];
+    const WrittenNumber& t = at(kHorizontalTimes[i]);
+    const auto n = static_cast<uint64_t>(converted.horizontal[i]);
+    const uint64_t q = 2 * kPowersOfTen[-(t.exponent + clock.exponent)];
+    if (!(n < kQuickCount && fixesOnly(2 * t.digits * c, c, q, n * q))) {
+      return false;
+    }
+    pixels += n;
   }
   if (pixels == 0) return false;  // no line for the vertical counts
   // The line total: line period x clock, within a whole unit of the line
-  // period, holds the pixels (the margin asked of plainlyFixedAt's first
-  // condition alone).
-  const double lineScale =
-      clockDigits * quickPowerOfTen(line.exponent + clock.exponent);
-  const double lineCentre = real(line.digits) * lineScale;
-  if (!(lineCentre < kQuickLargest) ||
-      !(std::fabs(lineCentre - static_cast<double>(pixels)) +
-            kQuickMargin * (lineCentre + 1) <=
-        lineScale)) {
+  // period, holds the pixels: L c lies within c of pixels x 10^k.
+  const int lineK = -(line.exponent + clock.exponent);
+  if (!(distance(line.digits * c, pixels * kPowersOfTen[lineK]) < c)) {
     return false;
   }
-  // Each vertical count over the line the horizontal counts make: time x
-  // clock / pixels, within half a unit of the time; where that plainly
-  // holds no whole number, over the written line period: from (time - half
-  // a unit) / (line + a unit) to (time + half a unit) / (line - a unit).
-  const auto linePixels = static_cast<double>(pixels);
-  const double lineLow = real(2 * line.digits - 2);
-  const double lineHigh = real(2 * line.digits + 2);
+  // Each vertical count m over the line the horizontal counts make: time x
+  // clock / pixels is from (2t - 1) c to (2t + 1) c over 2 pixels 10^k;
+  // where that holds no whole number, over the written line period.
   for (int i = 0; i < 4; ++i) {
-    const WrittenNumber& t = *w[kVerticalTimes[i]];
+    const WrittenNumber& t = at(kVerticalTimes[i]);
     if (!converted.vertical[i]) return false;
-    const int64_t count = *converted.vertical[i];
-    const double scale =
-        clockDigits * quickPowerOfTen(t.exponent + clock.exponent) /
-        linePixels;
-    const double centre = real(t.digits) * scale;
-    const double half = scale * 0.5;
-    if (plainlyFixedAt(centre, half, count)) continue;
-    if (!plainlyEmpty(centre, half)) return false;
-    const double power = quickPowerOfTen(t.exponent - line.exponent);
-    const double low = real(2 * t.digits - 1) * power / lineHigh;
-    const double high = real(2 * t.digits + 1) * power / lineLow;
-    if (!plainlyFixedBetween(low, high, count)) return false;
+    const auto m = static_cast<uint64_t>(*converted.vertical[i]);
+    const int k = -(t.exponent + clock.exponent);
+    if (!(m < kQuickCount && (m + 1) * pixels <= kLargestFactors[k])) {
+      return false;
+    }
+    const uint64_t q = 2 * pixels * kPowersOfTen[k];
+    const uint64_t a = 2 * t.digits * c;
+    if (fixesOnly(a, c, q, m * q)) continue;
+    if (!holdsNone(a, c, q, m * q) || !fixedOverWrittenLine(t, line, m)) {
+      return false;
+    }
   }
   return true;
 }

@@ -199,6 +199,13 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
 bool plainlyFixed(const WrittenTiming& written,
                   const ConvertedCounts& converted);
 
+/// The same for the ten values as a reader scanned them, in the order of
+/// ModeValue, none of them missing; one beyond what is weighed (more than
+/// kMostWeighedDigits digits, say) makes it false.
+using WrittenValues = std::array<WrittenNumber, kModeValueCount>;
+bool plainlyFixed(const WrittenValues& values,
+                  const ConvertedCounts& converted);
+
 }  // namespace vorelta
 
 #endif  // VORELTA_CHECKS_COUNT_PRECISION_H_

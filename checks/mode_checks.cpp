@@ -28,28 +28,9 @@ bool within(double value, double low, double high) {
   return value >= low && value <= high;
 }
 
-// A vertical count as the converter forms it, or nothing where that would
-// stop the run: a line period of 0, a quotient beyond the singles (half way
-// to 2^128 and on) or beyond the signed 64-bit counts.
-std::optional<int64_t> verticalCountIfComplete(float timeUs,
-                                               float linePeriodUs) {
-  if (linePeriodUs == 0) return std::nullopt;
-  const double quotient = static_cast<double>(timeUs) / linePeriodUs;
-  if (!(std::fabs(quotient) < 0x1.ffffffp127)) return std::nullopt;
-  const auto single = static_cast<float>(quotient);
-  if (!(single < 0x1p63f && single >= -0x1p63f)) return std::nullopt;
-  return roundHalfUp(single);
-}
-
-ConvertedCounts convertedCounts(const TimingRecord& t, const ModeRecord& m) {
-  ConvertedCounts counts;
-  counts.horizontal = {m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch};
-  const float times[] = {t.vDisplayUs, t.vFrontPorchUs, t.vSyncUs,
-                         t.vBackPorchUs};
-  for (int i = 0; i < 4; ++i) {
-    counts.vertical[i] = verticalCountIfComplete(times[i], t.linePeriodUs);
-  }
-  return counts;
+ConvertedCounts convertedCounts(const ModeRecord& m, const VerticalCounts& v) {
+  return {{m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch},
+          {v.display, v.frontPorch, v.sync, v.backPorch}};
 }
 
 // A value for a message: at most three decimals, no trailing zeros; the
@@ -78,11 +59,20 @@ RecordProblem checkProblem(std::string text) {
   return problem;
 }
 
-// `shownAs` gives the clock's text, asked only for a problem.
-template <typename Text>
-std::optional<std::string> clockProblem(double clock, Text shownAs) {
-  if (within(clock, kSlowestClockMHz, kFastestClockMHz)) return std::nullopt;
-  const std::string shown = shownAs();
+double lineKHzOf(double clock, int64_t pixels) {
+  return clock * 1e3 / static_cast<double>(pixels);
+}
+
+double frameHzOf(double clock, int64_t pixels, int64_t lines) {
+  return clock * 1e6 /
+         (static_cast<double>(pixels) * static_cast<double>(lines));
+}
+
+// The problems below are formed only for a value out of its range: the
+// caller tests that first, as nearly every record is within all of them.
+
+// `shown` is the clock as written.
+std::string clockProblem(double clock, const std::string& shown) {
   std::string text = "the pixel clock " + shown +
                      " MHz is no display's (1 MHz to 10 GHz)";
   if (within(clock / 1e3, kSlowestClockMHz, kFastestClockMHz)) {
@@ -94,9 +84,8 @@ std::optional<std::string> clockProblem(double clock, Text shownAs) {
   return text;
 }
 
-std::optional<std::string> lineProblem(double clock, int64_t pixels) {
-  const double lineKHz = clock * 1e3 / static_cast<double>(pixels);
-  if (within(lineKHz, kSlowestLineKHz, kFastestLineKHz)) return std::nullopt;
+std::string lineProblem(double clock, int64_t pixels) {
+  const double lineKHz = lineKHzOf(clock, pixels);
   std::string text = "the line frequency " + plain(lineKHz) + " kHz (" +
                      plain(clock) + " MHz over " + std::to_string(pixels) +
                      " pixels) is no display's (1 to 2000 kHz)";
@@ -106,11 +95,8 @@ std::optional<std::string> lineProblem(double clock, int64_t pixels) {
   return text;
 }
 
-std::optional<std::string> frameProblem(double clock, int64_t pixels,
-                                        int64_t lines) {
-  const double frameHz =
-      clock * 1e6 / (static_cast<double>(pixels) * static_cast<double>(lines));
-  if (within(frameHz, kSlowestFrameHz, kFastestFrameHz)) return std::nullopt;
+std::string frameProblem(double clock, int64_t pixels, int64_t lines) {
+  const double frameHz = frameHzOf(clock, pixels, lines);
   std::string text = "the refresh rate " + plain(frameHz) + " Hz (" +
                      plain(clock) + " MHz over " + std::to_string(pixels) +
                      " x " + std::to_string(lines) +
@@ -121,13 +107,16 @@ std::optional<std::string> frameProblem(double clock, int64_t pixels,
   return text;
 }
 
-// The display and sync counts of 0.
-std::optional<std::string> emptyCounts(const ModeRecord& mode,
-                                       const ConvertedCounts& counts) {
+bool isZero(const std::optional<int64_t>& count) {
+  return count && *count == 0;
+}
+
+// The display and sync counts of 0, named.
+std::string emptyCounts(const ModeRecord& mode, const ConvertedCounts& counts) {
   std::string names;
   int found = 0;
   auto note = [&](const char* key, std::optional<int64_t> count) {
-    if (!count || *count != 0) return;
+    if (!isZero(count)) return;
     names += (found++ == 0 ? "" : ", ");
     names += key;
   };
@@ -135,44 +124,75 @@ std::optional<std::string> emptyCounts(const ModeRecord& mode,
   note("H_SYNC", mode.hSync);
   note("V_DISP", counts.vertical[0]);
   note("V_SYNC", counts.vertical[2]);
-  if (found == 0) return std::nullopt;
   return names + (found == 1 ? " is 0" : " are 0") +
          ": a display mode has a display and a sync";
 }
 
-// Whether the record can be a display mode, as a monitor sees it: its
-// clock, its line and frame frequencies, and its display and sync.
+// What keeps a record from being a display mode, as a monitor sees it: its
+// clock, its line or frame frequency, or a display or sync of nothing; the
+// first of them met.
+enum class Implausible { kNothing, kClock, kLine, kFrame, kEmptyCount };
+
+struct ModeSize {
+  double clock = 0;    // MHz
+  int64_t pixels = 0;  // of a line
+  int64_t lines = 0;   // of a frame, of the counts formed
+};
+
+ModeSize sizeOf(const TimingRecord& timing, const ModeRecord& mode,
+                const ConvertedCounts& counts) {
+  ModeSize size;
+  size.clock = timing.pixelClockMHz;
+  size.pixels = mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
+  for (const std::optional<int64_t>& count : counts.vertical) {
+    size.lines += count.value_or(0);
+  }
+  return size;
+}
+
+Implausible implausibility(const ModeSize& size, const ModeRecord& mode,
+                           const ConvertedCounts& counts) {
+  if (!within(size.clock, kSlowestClockMHz, kFastestClockMHz)) {
+    return Implausible::kClock;
+  }
+  if (size.pixels > 0) {
+    if (!within(lineKHzOf(size.clock, size.pixels), kSlowestLineKHz,
+                kFastestLineKHz)) {
+      return Implausible::kLine;
+    }
+    if (size.lines > 0 &&
+        !within(frameHzOf(size.clock, size.pixels, size.lines), kSlowestFrameHz,
+                kFastestFrameHz)) {
+      return Implausible::kFrame;
+    }
+  }
+  if (mode.hDisp == 0 || mode.hSync == 0 || isZero(counts.vertical[0]) ||
+      isZero(counts.vertical[2])) {
+    return Implausible::kEmptyCount;
+  }
+  return Implausible::kNothing;
+}
+
+// Why the record cannot be a display mode, if it cannot.
 std::optional<std::string> plausibility(const TimingRecord& timing,
                                         const ModeRecord& mode,
                                         const ConvertedCounts& counts,
-                                        const WrittenTiming& written) {
-  const double clock = timing.pixelClockMHz;
-  const std::optional<WrittenNumber>& clockWritten =
-      written[ModeValue::kPixelClock];
-  if (std::optional<std::string> problem = clockProblem(
-          clock, [&] {
-            return clockWritten ? writtenText(*clockWritten) : plain(clock);
-          })) {
-    return problem;
+                                        const WrittenNumber* clockWritten) {
+  const ModeSize size = sizeOf(timing, mode, counts);
+  switch (implausibility(size, mode, counts)) {
+    case Implausible::kNothing:
+      return std::nullopt;
+    case Implausible::kClock:
+      return clockProblem(size.clock, clockWritten ? writtenText(*clockWritten)
+                                                   : plain(size.clock));
+    case Implausible::kLine:
+      return lineProblem(size.clock, size.pixels);
+    case Implausible::kFrame:
+      return frameProblem(size.clock, size.pixels, size.lines);
+    case Implausible::kEmptyCount:
+      return emptyCounts(mode, counts);
   }
-  const int64_t pixels =
-      mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
-  if (pixels > 0) {
-    if (std::optional<std::string> problem = lineProblem(clock, pixels)) {
-      return problem;
-    }
-    int64_t lines = 0;
-    for (const std::optional<int64_t>& count : counts.vertical) {
-      lines += count.value_or(0);
-    }
-    if (lines > 0) {
-      if (std::optional<std::string> problem =
-              frameProblem(clock, pixels, lines)) {
-        return problem;
-      }
-    }
-  }
-  return emptyCounts(mode, counts);
+  return std::nullopt;
 }
 
 bool everyTextKept(const WrittenTiming& written) {
@@ -223,14 +243,25 @@ std::string describeStop(const TimingRecord& t) {
   return {};
 }
 
+bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
+                  const VerticalCounts& vertical, const WrittenValues& values) {
+  const ConvertedCounts counts = convertedCounts(mode, vertical);
+  return plainlyFixed(values, counts) &&
+         implausibility(sizeOf(timing, mode, counts), mode, counts) ==
+             Implausible::kNothing;
+}
+
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
+                                     const VerticalCounts& vertical,
                                      const WrittenTiming& written) {
   std::vector<RecordProblem> problems;
-  const ConvertedCounts counts = convertedCounts(timing, mode);
+  const ConvertedCounts counts = convertedCounts(mode, vertical);
   // A record that cannot be a display mode is told so, and nothing more.
-  if (std::optional<std::string> problem =
-          plausibility(timing, mode, counts, written)) {
+  if (std::optional<std::string> problem = plausibility(
+          timing, mode, counts,
+          written[ModeValue::kPixelClock] ? &*written[ModeValue::kPixelClock]
+                                          : nullptr)) {
     problems.push_back(checkProblem(*problem));
     return problems;
   }

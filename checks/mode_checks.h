@@ -2,11 +2,13 @@
 #ifndef VORELTA_CHECKS_MODE_CHECKS_H_
 #define VORELTA_CHECKS_MODE_CHECKS_H_
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "checks/count_precision.h"
 #include "checks/record_problem.h"
+#include "convert/arithmetic.h"
 #include "convert/records.h"
 
 namespace vorelta {
@@ -15,16 +17,33 @@ namespace vorelta {
 inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
                                                          9,  12, 14, 15, 16};
 
-/// The checks of a record whose values all read, made once its horizontal
-/// counts are formed and before anything of it is written: what its digits
-/// fix (one problem that lists every count they leave open), whether its
-/// horizontal counts can add up to the line period, and whether it can be a
-/// display mode at all. `written` are the numbers as written; where one is
-/// not known, only the line total is checked, from the values. The problems
-/// come without a place; the checks never stop the run.
+/// The ModeValue that the number after each "=" is (its index), or -1.
+inline constexpr std::array<int, 18> kModeValueOfSign = [] {
+  std::array<int, 18> values{};
+  values.fill(-1);
+  for (int i = 0; i < kModeValueCount; ++i) values[kEqualsSignOf[i] - 1] = i;
+  return values;
+}();
+
+/// The checks of a record whose values all read, made once its counts are
+/// formed (the horizontal ones in `mode`) and before anything of it is
+/// written: what its digits fix (one problem that lists every count they
+/// leave open), whether its horizontal counts can add up to the line
+/// period, and whether it can be a display mode at all. `written` are the
+/// numbers as written; where one is not known, only the line total is checked,
+/// from the values. The problems come without a place; the checks never stop
+/// the run.
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
+                                     const VerticalCounts& vertical,
                                      const WrittenTiming& written);
+
+/// Whether checkMode finds nothing, told quickly: true only for a record
+/// that can be a display mode and whose digits plainly fix every count
+/// (plainlyFixed); false where that cannot be told so quickly. `values` are
+/// its ten values as written, each of them scanned.
+bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
+                  const VerticalCounts& vertical, const WrittenValues& values);
 
 /// What stops the conversion of `timing` with a floating-point failure:
 /// the first count, in the order the converter forms them, that cannot be

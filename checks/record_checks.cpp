@@ -43,9 +43,15 @@ void RecordChecks::noteCutHeader() {
   tell(problem);
 }
 
+// The values are looked at for headers where the stream holds them; they
+// are handed over only when they may hold one, as nearly no record does.
 void RecordChecks::endValues() {
-  in_.handOver();
-  tellHeaders();
+  const std::string_view pending = in_.notHandedOver();
+  if (text_.anyHeaders() ||
+      text_.mayHoldHeaders(pending, in_.offset() - pending.size())) {
+    in_.handOver();
+    tellHeaders();
+  }
   text_.stopLookingForHeaders();
 }
 
@@ -114,21 +120,30 @@ void RecordChecks::inputEnded(int) {
 }
 
 void RecordChecks::checkCounts(const TimingRecord& timing,
-                               const ModeRecord& mode) {
+                               const ModeRecord& mode,
+                               const VerticalCounts& vertical) {
   if (told_ != 0) return;
+  // Nearly every record: each value scanned in the common form, and the
+  // counts plainly what their digits fix.
+  constexpr uint16_t kEveryValue = (1u << kModeValueCount) - 1;
+  if (scannedValues_ == kEveryValue &&
+      plainlyClean(timing, mode, vertical, scanned_)) {
+    return;
+  }
+  in_.handOver();  // the text of the numbers not scanned
   WrittenTiming written;
   written.interlaced = timing.interlace != 0;
   for (int i = 0; i < kModeValueCount; ++i) {
     const int sign = kEqualsSignOf[i] - 1;
-    const NumberRead& read = read_[sign];
     // The reader scanned the common form already; the rest from its text.
-    if (read.common) {
+    if ((scannedValues_ >> i & 1) != 0) {
+      const WrittenNumber& read = scanned_[i];
       written.values[i] =
           writtenNumberOf(read.negative, read.digits, read.exponent);
       continue;
     }
     std::string_view text =
-        text_.bytesBetween(valueStart_[sign], valueEnd_[sign]);
+        text_.bytesBetween(numberText_[sign].from, numberText_[sign].to);
     // The carriage return of a CR LF line end that the scan passed over
     // before it stopped at the line feed; one inside a number is dropped
     // too, but that is rare, and such a number is not weighed.
@@ -137,7 +152,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
       written.values[i] = writtenNumberOf(text);
     }
   }
-  for (RecordProblem& problem : checkMode(timing, mode, written)) {
+  for (RecordProblem& problem : checkMode(timing, mode, vertical, written)) {
     problem.where = {recordLine(), 0};
     tell(problem);
   }
@@ -147,6 +162,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
 // taken for values. Told before any other problem (see begin), so that the
 // warnings keep the order of the text.
 void RecordChecks::tellHeaders() {
+  if (!text_.anyHeaders()) return;  // as for nearly every record
   // A few are told each, the rest in one line, so that a record's warnings
   // stay a few lines.
   constexpr int kHeadersTold = 3;

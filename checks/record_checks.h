@@ -42,15 +42,21 @@ class RecordChecks {
     sign_ = number;
     if (end != SkipEnd::kDelimiter) afterSkip(end);
   }
-  void numberStart(int number) {
-    text_.hold(RecordText::kValueStart, in_.offset());
-    valueStart_[number - 1] = in_.offset();
+  void numberStart(int) {
+    valueStart_ = in_.offset();
+    text_.hold(RecordText::kValueStart, valueStart_);
   }
   // The tests never look at the value, so that the reading goes on while it
-  // is still being formed.
+  // is still being formed. Where a number is not of the common form, the
+  // checks weigh its text, and keep where it stands.
   void number(int number, const float& field, NumberRead read) {
-    valueEnd_[number - 1] = in_.offset();
-    read_[number - 1] = read;
+    if (const int value = kModeValueOfSign[number - 1]; value >= 0) {
+      scanned_[value] = {read.digits, read.exponent, read.negative};
+      const auto bit = static_cast<uint16_t>(1u << value);
+      scannedValues_ =
+          read.common ? scannedValues_ | bit : scannedValues_ & ~bit;
+    }
+    if (!read.common) numberText_[number - 1] = {valueStart_, in_.offset()};
     if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
   }
   void polarity(int, char c, PolarityCode code) {
@@ -60,16 +66,21 @@ class RecordChecks {
   void endValues();
 
   /// The checks of the converted record (checkMode: what the digits of its
-  /// numbers fix, its line total, whether it can be a display mode), after
-  /// its horizontal counts are formed; only for a record read without
-  /// problems, as one read with problems is off for the reason told already.
-  void checkCounts(const TimingRecord& timing, const ModeRecord& mode);
+  /// numbers fix, its line total, whether it can be a display mode), once
+  /// its counts are formed (the horizontal ones in `mode`); only for a
+  /// record read without problems, as one read with problems is off for the
+  /// reason told already.
+  void checkCounts(const TimingRecord& timing, const ModeRecord& mode,
+                   const VerticalCounts& vertical);
 
   /// How many problems of the current record were told.
   int told() const { return told_; }
 
   /// The line of the current record's header.
-  long recordLine() { return text_.locationOf(RecordText::kRecordStart).line; }
+  long recordLine() {
+    in_.handOver();
+    return text_.locationOf(RecordText::kRecordStart).line;
+  }
   /// The place of the stream's next character.
   TextLocation here();
 
@@ -94,11 +105,19 @@ class RecordChecks {
   int passedOver_ = 0;  // headers taken for values in this record
   long records_ = 0;    // records begun
   bool stopped_ = false;
-  // Where the number after each "=" begins and ends, as consumed offsets.
+  // Places as consumed offsets: where the record and the number at hand
+  // begin, and the text of each number not of the common form.
   uint64_t recordStart_ = 0;
-  std::array<uint64_t, 18> valueStart_{};
-  std::array<uint64_t, 18> valueEnd_{};
-  std::array<NumberRead, 18> read_{};  // what the reader told of each number
+  uint64_t valueStart_ = 0;
+  struct Span {
+    uint64_t from = 0;
+    uint64_t to = 0;
+  };
+  std::array<Span, 18> numberText_{};
+  // The digits of the values the counts come from, as the reader scanned
+  // them, and which of them it scanned (a bit for each ModeValue).
+  WrittenValues scanned_{};
+  uint16_t scannedValues_ = 0;
 };
 
 }  // namespace vorelta

@@ -2,6 +2,7 @@
 #include "checks/record_text.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -10,19 +11,20 @@
 namespace vorelta {
 namespace {
 
-// Written as plain sums of bytes, each over at most 255 of them, so that
-// compilers vectorise it with byte-wide lanes.
+// Plain sums of bytes over pieces of a fixed 240 of them (a multiple of
+// the vector widths, and below 256 so that a byte-wide sum cannot wrap),
+// which compilers vectorise with byte-wide lanes and no remainder.
 long countOf(char c, const char* from, const char* to) {
+  constexpr std::ptrdiff_t kPiece = 240;
   long count = 0;
-  while (from != to) {
-    const auto length =
-        std::min(static_cast<size_t>(to - from), size_t{255});
-    unsigned char chunk = 0;
-    for (size_t i = 0; i < length; ++i) chunk += from[i] == c;
-    count += chunk;
-    from += length;
+  for (; to - from >= kPiece; from += kPiece) {
+    unsigned char inPiece = 0;
+    for (std::ptrdiff_t i = 0; i < kPiece; ++i) inPiece += from[i] == c;
+    count += inPiece;
   }
-  return count;
+  unsigned char rest = 0;
+  for (; from != to; ++from) rest += *from == c;
+  return count + rest;
 }
 
 }  // namespace
@@ -65,6 +67,22 @@ void RecordText::lookForHeaders(size_t from) {
     header.located = true;
     headers_.push_back(std::move(header));
   }
+}
+
+// A "[" first in `bytes` or after a carriage return may begin a line too:
+// what stands before it is for lookForHeaders to tell.
+bool RecordText::mayHoldHeaders(std::string_view bytes, uint64_t at) const {
+  if (!lookingForHeaders_) return false;
+  const size_t from = headersFrom_ > at ? headersFrom_ - at : 0;
+  const char* const data = bytes.data();
+  const char* const last = data + bytes.size();
+  for (const char* p = data + std::min(from, bytes.size());
+       (p = static_cast<const char*>(std::memchr(p, '[', last - p))); ++p) {
+    if (p == data || p[-1] == '\n' || InputStream::isDropped(p[-1])) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<RecordText::Header> RecordText::takeHeaders() {

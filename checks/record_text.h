@@ -78,8 +78,14 @@ class RecordText final : public ConsumedText {
     headersFrom_ = from;
   }
   void stopLookingForHeaders() { lookingForHeaders_ = false; }
+  /// Whether `bytes`, consumed from the offset `at` on and not yet handed
+  /// over, may hold a line beginning with "[" that is looked for: false only
+  /// where they surely hold none, so that the stream need not hand them
+  /// over to tell.
+  bool mayHoldHeaders(std::string_view bytes, uint64_t at) const;
   /// The headers found since the last call, in order.
   std::vector<Header> takeHeaders();
+  bool anyHeaders() const { return !headers_.empty(); }
 
   static constexpr size_t kContext = 400;
   static constexpr size_t kHead = 80;

@@ -42,15 +42,28 @@ bool floorFitsInt64(float whole) {
   return whole < 0x1p63f && whole >= -0x1p63f;
 }
 
-// Preconditions: both operands finite.
-float singleQuotient(float dividend, float divisor) {
-  if (divisor == 0) {
-    stopOnFloatingPointFailure(dividend == 0 ? kDomain : kDivideByZero);
+// The quotient rounded to 53 bits first; with 53 >= 2 * 24 + 2 the second
+// rounding still gives the correctly rounded single quotient.
+// Preconditions: both operands finite, the divisor not 0.
+double quotientBeforeRounding(float dividend, float divisor) {
+  return static_cast<double>(dividend) / divisor;
+}
+
+// Why verticalCount(timeUs, linePeriodUs) stops the run, where it does.
+const char* verticalFailure(float timeUs, float linePeriodUs) {
+  if (linePeriodUs == 0) return timeUs == 0 ? kDomain : kDivideByZero;
+  if (!roundsToFiniteSingle(quotientBeforeRounding(timeUs, linePeriodUs))) {
+    return kOverflow;
   }
-  // Rounded to 53 bits first; with 53 >= 2 * 24 + 2 the second rounding
-  // still gives the correctly rounded single quotient.
-  double quotient = static_cast<double>(dividend) / divisor;
-  return roundToSingle(quotient);
+  return kDomain;  // a count beyond the signed 64-bit range
+}
+
+// The vertical count formed of timeUs over linePeriodUs; where it is empty,
+// the stop that forming it meets.
+int64_t verticalCountOrStop(const std::optional<int64_t>& count, float timeUs,
+                            float linePeriodUs) {
+  if (!count) stopOnFloatingPointFailure(verticalFailure(timeUs, linePeriodUs));
+  return *count;
 }
 
 // roundHalfUp without the stop: nothing when the count lies outside the
@@ -69,18 +82,33 @@ std::optional<int64_t> roundedHalfUp(float x) {
   return whole;
 }
 
+// roundHalfUp(single(a x b)), the one rounding of a horizontal count and of
+// the clock's. Inline, as the horizontal stage forms five of them in a row.
+inline int64_t productCount(float a, float b) {
+  return roundHalfUp(roundToSingle(exactProduct(a, b)));
+}
+
 }  // namespace
 
+std::optional<int64_t> verticalCountIfComplete(float timeUs,
+                                               float linePeriodUs) {
+  if (linePeriodUs == 0) return std::nullopt;
+  const double quotient = quotientBeforeRounding(timeUs, linePeriodUs);
+  if (!roundsToFiniteSingle(quotient)) return std::nullopt;
+  return roundedHalfUp(static_cast<float>(quotient));
+}
+
 int64_t verticalCount(float timeUs, float linePeriodUs) {
-  return roundHalfUp(singleQuotient(timeUs, linePeriodUs));
+  return verticalCountOrStop(verticalCountIfComplete(timeUs, linePeriodUs),
+                             timeUs, linePeriodUs);
 }
 
 int64_t pixelClockCount(float pixelClockMHz) {
-  return horizontalCount(pixelClockMHz, kKiloPerMega);
+  return productCount(pixelClockMHz, kKiloPerMega);
 }
 
 int64_t horizontalCount(float timeUs, float pixelClockMHz) {
-  return roundHalfUp(roundToSingle(exactProduct(timeUs, pixelClockMHz)));
+  return productCount(timeUs, pixelClockMHz);
 }
 
 std::optional<int64_t> horizontalCountIfComplete(float timeUs,
@@ -102,19 +130,35 @@ void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode) {
   mode.vSyncPolarity = timing.vSyncPolarity;
   mode.interlace = timing.interlace;
   const float clock = timing.pixelClockMHz;
-  mode.hBackPorch = horizontalCount(timing.hBackPorchUs, clock);
-  mode.hSync = horizontalCount(timing.hSyncUs, clock);
-  mode.hFrontPorch = horizontalCount(timing.hFrontPorchUs, clock);
-  mode.hDisp = horizontalCount(timing.hDisplayUs, clock);
-  mode.pixelClockKHz = pixelClockCount(clock);
+  mode.hBackPorch = productCount(timing.hBackPorchUs, clock);
+  mode.hSync = productCount(timing.hSyncUs, clock);
+  mode.hFrontPorch = productCount(timing.hFrontPorchUs, clock);
+  mode.hDisp = productCount(timing.hDisplayUs, clock);
+  mode.pixelClockKHz = productCount(clock, kKiloPerMega);
+}
+
+VerticalCounts formVerticalCounts(const TimingRecord& timing) {
+  const float line = timing.linePeriodUs;
+  return {verticalCountIfComplete(timing.vDisplayUs, line),
+          verticalCountIfComplete(timing.vFrontPorchUs, line),
+          verticalCountIfComplete(timing.vSyncUs, line),
+          verticalCountIfComplete(timing.vBackPorchUs, line)};
+}
+
+void takeVerticalCounts(const TimingRecord& timing,
+                        const VerticalCounts& counts, ModeRecord& mode) {
+  const float line = timing.linePeriodUs;
+  auto take = [line](const std::optional<int64_t>& count, float timeUs) {
+    return verticalCountOrStop(count, timeUs, line);
+  };
+  mode.vBackPorch = take(counts.backPorch, timing.vBackPorchUs);
+  mode.vSync = take(counts.sync, timing.vSyncUs);
+  mode.vFrontPorch = take(counts.frontPorch, timing.vFrontPorchUs);
+  mode.vDisp = take(counts.display, timing.vDisplayUs);
 }
 
 void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode) {
-  const float line = timing.linePeriodUs;
-  mode.vBackPorch = verticalCount(timing.vBackPorchUs, line);
-  mode.vSync = verticalCount(timing.vSyncUs, line);
-  mode.vFrontPorch = verticalCount(timing.vFrontPorchUs, line);
-  mode.vDisp = verticalCount(timing.vDisplayUs, line);
+  takeVerticalCounts(timing, formVerticalCounts(timing), mode);
 }
 
 void computeModeRecord(const TimingRecord& timing, ModeRecord& mode) {

@@ -29,6 +29,19 @@ void computeHorizontalCounts(const TimingRecord& timing, ModeRecord& mode);
 /// then by roundHalfUp. A failure stops the run.
 void computeVerticalCounts(const TimingRecord& timing, ModeRecord& mode);
 
+/// The vertical stage in two steps, for a caller that looks at the counts
+/// before they are taken: formVerticalCounts forms each one as
+/// computeVerticalCounts does, but leaves empty a count that would stop the
+/// run; takeVerticalCounts puts them into `mode`, stopping the run where
+/// computeVerticalCounts would, at the first count, in its order, that is
+/// empty. computeVerticalCounts is the two in a row.
+struct VerticalCounts {
+  std::optional<int64_t> display, frontPorch, sync, backPorch;
+};
+VerticalCounts formVerticalCounts(const TimingRecord& timing);
+void takeVerticalCounts(const TimingRecord& timing,
+                        const VerticalCounts& counts, ModeRecord& mode);
+
 /// Both stages, one after the other.
 void computeModeRecord(const TimingRecord& timing, ModeRecord& mode);
 
@@ -44,6 +57,11 @@ std::optional<int64_t> horizontalCountIfComplete(float timeUs,
 /// One vertical count: roundHalfUp(single(timeUs / linePeriodUs)).
 /// A failure stops the run.
 int64_t verticalCount(float timeUs, float linePeriodUs);
+
+/// verticalCount(timeUs, linePeriodUs) where it gives a count; nothing
+/// where it would stop the run.
+std::optional<int64_t> verticalCountIfComplete(float timeUs,
+                                               float linePeriodUs);
 
 /// The pixel clock in kHz: roundHalfUp(single(pixelClockMHz * 1000)).
 /// A failure stops the run.

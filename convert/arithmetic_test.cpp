@@ -214,6 +214,12 @@ TEST(ArithmeticDeathTest, FailuresStopWithTheEarliestName) {
        "Overflow"},
       {"subnormal line period",
        [](TimingRecord& t) { t.linePeriodUs = 1e-40f; }, "Overflow"},
+      {"0 / 0 in vBackPorch comes before the others' divide by 0",
+       [](TimingRecord& t) {
+         t.linePeriodUs = 0.0f;
+         t.vBackPorchUs = 0.0f;
+       },
+       "Domain"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -168,9 +168,13 @@ bool readCommonNumber(InputStream& in, float& field, NumberRead& read) {
   field = value.value;
   // The exponent is below kCountLimit in magnitude; the checks weigh only
   // those of a few dozen, so a larger one is told as the limit of int32.
-  read = {*next != ',', value.range, true, negative,
-          -static_cast<int32_t>(std::min<int64_t>(fractionDigits, INT32_MAX)),
-          digits};
+  read = {.digits = digits,
+          .exponent = -static_cast<int32_t>(
+              std::min<int64_t>(fractionDigits, INT32_MAX)),
+          .range = value.range,
+          .plain = *next != ',',
+          .common = true,
+          .negative = negative};
   return true;
 }
 
@@ -251,18 +255,9 @@ void readText(InputStream& in, HeaderText& text) {
   text[stored] = '\0';
 }
 
-void takeChar(InputStream& in) {
-  if (in.good() && in.get() == kEnd) in.setEndOfInput();
-}
-
 void readReal(InputStream& in, float& field) {
   if (!in.good() || !skipWhiteSpace(in)) return;
   if (readNumber(in, field).range != Range::kWithin) errno = ERANGE;
-}
-
-void readNonBlankChar(InputStream& in, char& field) {
-  if (!in.good() || !skipWhiteSpace(in)) return;
-  field = static_cast<char>(in.get());
 }
 
 void readTimingRecord(InputStream& in, TimingRecord& record) {

@@ -27,14 +27,17 @@ enum class SkipEnd { kDelimiter, kLimit, kEnd, kIdle };
 /// range. A number of the common form also tells its digits as written:
 /// the integer of them and the decimal exponent of the last ("0.130" is
 /// 130 and -3), for the checks of what they fix.
+/// Sixteen bytes, so that it comes back in two registers: one stored and
+/// read back in pieces costs a stall for every number.
 struct NumberRead {
-  bool plain = false;
+  uint64_t digits = 0;
+  int32_t exponent = 0;
   Range range = Range::kWithin;
+  bool plain = false;
   bool common = false;  // `digits` and `exponent` are set
   bool negative = false;
-  int32_t exponent = 0;
-  uint64_t digits = 0;
 };
+static_assert(sizeof(NumberRead) == 16);
 
 /// A watcher of a record's reading is told of these events, in the order of
 /// the text; each is a member function, and QuietWatch has them all, empty.
@@ -92,7 +95,9 @@ struct QuietWatch {
 void readText(InputStream& in, HeaderText& text);
 
 /// Consumes one character; at the end of the input sets the end-of-input flag.
-void takeChar(InputStream& in);
+inline void takeChar(InputStream& in) {
+  if (in.good() && in.get() == InputStream::kEnd) in.setEndOfInput();
+}
 
 /// Consumes characters through `delimiter`, or kSkipLimit of them, whichever
 /// comes first. The end of the input sets the end-of-input flag only.
@@ -120,11 +125,6 @@ inline SkipEnd skipThrough(InputStream& in, char delimiter) {
 /// does a non-zero number that becomes zero.
 void readReal(InputStream& in, float& field);
 
-/// Skips white space, then consumes one character, whatever it is, into
-/// `field`. The end of the input before it sets the end-of-input and
-/// read-failed flags and leaves `field` alone.
-void readNonBlankChar(InputStream& in, char& field);
-
 /// The steps of readReal, for a reader that watches: skipWhiteSpace
 /// consumes white space and, when the input ends first, sets the
 /// end-of-input and read-failed flags and returns false; readNumber then
@@ -146,6 +146,14 @@ inline bool skipWhiteSpace(InputStream& in) {
   return skipWhiteSpaceInStretch(in) || skipWhiteSpaceAcrossStretches(in);
 }
 NumberRead readNumber(InputStream& in, float& field);
+
+/// Skips white space, then consumes one character, whatever it is, into
+/// `field`. The end of the input before it sets the end-of-input and
+/// read-failed flags and leaves `field` alone.
+inline void readNonBlankChar(InputStream& in, char& field) {
+  if (!in.good() || !skipWhiteSpace(in)) return;
+  field = static_cast<char>(in.get());
+}
 
 /// Reads one record into `record`: the header line, then the values found
 /// after the 1st, 4th, 5th, 7th-10th, 12th and 14th-18th "=" that follow

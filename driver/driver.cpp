@@ -431,12 +431,14 @@ void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
     readTimingRecord(in, record, *checks);
   }
   // The writer's halves stand between the stages, so that a failure in the
-  // vertical stage comes after the horizontal lines are out.
+  // vertical stage comes after the horizontal lines are out; the checks see
+  // the counts before anything of the record is written.
   ModeRecord mode;
   computeHorizontalCounts(record, mode);
-  if (checks != nullptr) checks->checkCounts(record, mode);
+  const VerticalCounts vertical = formVerticalCounts(record);
+  if (checks != nullptr) checks->checkCounts(record, mode, vertical);
   writeHorizontalLines(mode, out);
-  computeVerticalCounts(record, mode);
+  takeVerticalCounts(record, vertical, mode);
   writeVerticalLines(mode, out);
 }
 

@@ -180,8 +180,9 @@ void readTimings(InputStream& in, Reporter& reporter, OutputStream& out,
     const long line = checks.recordLine();
     ModeRecord mode;
     computeHorizontalCounts(record, mode);
-    checks.checkCounts(record, mode);
-    computeVerticalCounts(record, mode);
+    const VerticalCounts vertical = formVerticalCounts(record);
+    checks.checkCounts(record, mode, vertical);
+    takeVerticalCounts(record, vertical, mode);
     handle(carried(mode, line));
     if (out.firstError() != 0) return;
     c = look(in);

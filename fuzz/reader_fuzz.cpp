@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mode.vSyncPolarity = timing.vSyncPolarity;
     mode.interlace = timing.interlace;
     if (formsHorizontalCounts(timing, mode)) {
-      checks.checkCounts(listenedTiming, mode);
+      checks.checkCounts(listenedTiming, mode,
+                         formVerticalCounts(listenedTiming));
     }
     writeModeRecord(mode, out);
   }

@@ -13,7 +13,7 @@ namespace vorelta {
 
 /// What C tells through errno's ERANGE: a value beyond the largest finite
 /// single, limited to it, or a non-zero number that became zero.
-enum class Range { kWithin, kLimited, kBecameZero };
+enum class Range : uint8_t { kWithin, kLimited, kBecameZero };
 
 /// A number's value as a single, and its range.
 struct SingleValue {

@@ -192,16 +192,16 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
 
 /// Whether every value of the record was weighed and its digits plainly fix
 /// every count at the converter's, with a line total that plainly agrees:
-/// each interval of counts, worked out in doubles, holds the converter's
-/// count and no other whole number with a margin far beyond the doubles'
-/// error. True only where weighing exactly finds nothing; false where it
-/// cannot tell so quickly (the record is then weighed).
+/// each interval of counts, compared in whole numbers, holds the
+/// converter's count and no other whole number, strictly. True only where
+/// weighing exactly finds nothing; false where it cannot tell so quickly
+/// (the record is then weighed).
 bool plainlyFixed(const WrittenTiming& written,
                   const ConvertedCounts& converted);
 
 /// The same for the ten values as a reader scanned them, in the order of
-/// ModeValue, none of them missing; one beyond what is weighed (more than
-/// kMostWeighedDigits digits, say) makes it false.
+/// ModeValue, none of them missing; one beyond what the quick pass takes
+/// (too many digits or decimals, say) makes it false.
 using WrittenValues = std::array<WrittenNumber, kModeValueCount>;
 bool plainlyFixed(const WrittenValues& values,
                   const ConvertedCounts& converted);

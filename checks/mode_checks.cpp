@@ -271,8 +271,8 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
     }
     return problems;
   }
-  // Most records are plainly fixed by their digits, and are told so in
-  // doubles; the rest are weighed exactly.
+  // Most records are plainly fixed by their digits, and are told so
+  // quickly; the rest are weighed exactly.
   if (plainlyFixed(written, counts)) return problems;
   const PrecisionFindings findings = weighCounts(written, counts);
   if (findings.lineTotal) {

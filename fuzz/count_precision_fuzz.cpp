@@ -2,7 +2,7 @@
 // Any bytes as up to ten numbers separated by ";" (the values of a record:
 // clock, line period, four horizontal and four vertical times) and four
 // counts: the counts the digits allow are checked against 128-bit integer
-// arithmetic, the quick pass in doubles never clears a record that the
+// arithmetic, the quick pass never clears a record that the
 // exact weighing does not, and the weighing and wording of a whole record
 // never fail.
 

@@ -344,7 +344,7 @@ std::optional<CountRange> wholeLines(const WrittenNumber& time) {
 // the weighing. The pass takes a record whose values are all positive,
 // with digits below 2^31 and exponents from -6 to 0, and whose counts are
 // below 2^20: then each product below stays under 2^63, or is tested
-// against kLargestFactors first.
+// against a largest factor first.
 constexpr uint64_t kQuickDigits = uint64_t{1} << 31;
 constexpr int kQuickDecimals = 6;
 constexpr uint64_t kQuickCount = uint64_t{1} << 20;
@@ -369,6 +369,26 @@ constexpr std::array<uint64_t, 2 * kQuickDecimals + 1> kLargestFactors = [] {
   return factors;
 }();
 
+// A vertical time over the written line period, the time's exponent less
+// the line's from -6 to 6 (the index less 6): the power of ten goes to the
+// time where it is positive, to the count where it is negative; `largest`
+// bounds what it is multiplied by.
+struct LineScales {
+  uint64_t time = 1;
+  uint64_t count = 1;
+  uint64_t largest = 0;
+};
+constexpr std::array<LineScales, 2 * kQuickDecimals + 1> kLineScales = [] {
+  std::array<LineScales, 2 * kQuickDecimals + 1> scales{};
+  for (int k = -kQuickDecimals; k <= kQuickDecimals; ++k) {
+    LineScales& s = scales[k + kQuickDecimals];
+    s.time = kPowersOfTen[k > 0 ? k : 0];
+    s.count = kPowersOfTen[k < 0 ? -k : 0];
+    s.largest = kLargestFactors[k < 0 ? -k : 0];
+  }
+  return scales;
+}();
+
 uint64_t distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 
 // Whether n, given as nq = n q, is the one whole number from (a - h) / q to
@@ -378,19 +398,19 @@ bool fixesOnly(uint64_t a, uint64_t h, uint64_t q, uint64_t nq) {
   return off < h && off + h < q;
 }
 
-// Whether the same interval holds no whole number, lying between n and one
-// of its neighbours. (Where it lies farther from n, the pass gives up.)
-bool holdsNone(uint64_t a, uint64_t h, uint64_t q, uint64_t nq) {
-  if (a >= nq) return a - nq > h && a + h < nq + q;
-  return nq - a > h && a + q > nq + h;
-}
-
-// A value the quick pass takes (see above). Unsigned differences test both
-// ends of a range at once, and "&" keeps the test free of branches.
-bool quicklyWeighed(const WrittenNumber& n) {
-  const uint32_t decimals = -static_cast<uint32_t>(n.exponent);
-  return !n.negative & (n.digits - 1 < kQuickDigits - 1) &
-         (decimals <= kQuickDecimals);
+// Whether every value is one the pass takes (see above), gathered over the
+// ten without a branch: the exponents as unsigned decimals, so that a
+// positive one counts as very many.
+bool quicklyWeighed(const WrittenValues& values) {
+  uint64_t digits = 0;
+  uint32_t decimals = 0;
+  bool outside = false;
+  for (const WrittenNumber& n : values) {
+    digits |= n.digits;
+    decimals = std::max(decimals, -static_cast<uint32_t>(n.exponent));
+    outside |= n.negative | (n.digits == 0);
+  }
+  return !outside & (digits < kQuickDigits) & (decimals <= kQuickDecimals);
 }
 
 // Whether the count m of a vertical time over the written line period is
@@ -401,20 +421,20 @@ bool quicklyWeighed(const WrittenNumber& n) {
 // by the pass, L >= 2, m below kQuickCount.
 bool fixedOverWrittenLine(const WrittenNumber& time, const WrittenNumber& line,
                           uint64_t m) {
-  const int k = time.exponent - line.exponent;
-  const uint64_t timeScale = kPowersOfTen[k > 0 ? k : 0];
-  const uint64_t countScale = kPowersOfTen[k < 0 ? -k : 0];
+  const LineScales& s =
+      kLineScales[time.exponent - line.exponent + kQuickDecimals];
   const uint64_t lineHigh = 2 * line.digits + 2;
   const uint64_t lineLow = 2 * line.digits - 2;
-  if (m < 1 || (m + 1) * lineHigh > kLargestFactors[k < 0 ? -k : 0]) {
-    return false;
-  }
-  const uint64_t low = (2 * time.digits - 1) * timeScale;
-  const uint64_t high = (2 * time.digits + 1) * timeScale;
-  const uint64_t below = lineHigh * countScale;
-  const uint64_t above = lineLow * countScale;
-  return (m - 1) * below < low && low < m * below && m * above < high &&
-         high < (m + 1) * above;
+  if (m < 1 || (m + 1) * lineHigh > s.largest) return false;
+  const uint64_t twice = 2 * time.digits * s.time;
+  const uint64_t low = twice - s.time;
+  const uint64_t high = twice + s.time;
+  const uint64_t below = lineHigh * s.count;  // (m - 1) below < low < m below
+  const uint64_t above = lineLow * s.count;   // m above < high < (m + 1) above
+  const uint64_t mBelow = m * below;
+  const uint64_t mAbove = m * above;
+  return (mBelow - below < low) & (low < mBelow) & (mAbove < high) &
+         (high < mAbove + above);
 }
 
 }  // namespace
@@ -429,9 +449,7 @@ bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
 }
 
 bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
-  bool taken = true;
-  for (const WrittenNumber& value : w) taken &= quicklyWeighed(value);
-  if (!taken) return false;
+  if (!quicklyWeighed(w)) return false;
   auto at = [&w](ModeValue value) -> const WrittenNumber& {
     return w[static_cast<int>(value)];
   };
@@ -442,44 +460,49 @@ bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
   if (line.digits <= 1 || line.digits == kPowersOfTen[-line.exponent]) {
     return false;
   }
+  // Every count below kQuickCount (a negative one is a large unsigned one).
+  uint64_t counts = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!converted.vertical[i]) return false;
+    counts |= static_cast<uint64_t>(converted.horizontal[i]) |
+              static_cast<uint64_t>(*converted.vertical[i]);
+  }
+  if (counts >= kQuickCount) return false;
   const uint64_t c = clock.digits;
   // Each horizontal count n: time x clock, within half a unit of the time,
   // is from (2t - 1) c to (2t + 1) c over 2 x 10^k, with the time's digits
   // t, the clock's c, and k the decimals of the two together.
   uint64_t pixels = 0;
+  bool fixed = true;
   for (int i = 0; i < 4; ++i) {
     const WrittenNumber& t = at(kHorizontalTimes[i]);
     const auto n = static_cast<uint64_t>(converted.horizontal[i]);
     const uint64_t q = 2 * kPowersOfTen[-(t.exponent + clock.exponent)];
-    if (!(n < kQuickCount && fixesOnly(2 * t.digits * c, c, q, n * q))) {
-      return false;
-    }
+    fixed &= fixesOnly(2 * t.digits * c, c, q, n * q);
     pixels += n;
   }
-  if (pixels == 0) return false;  // no line for the vertical counts
   // The line total: line period x clock, within a whole unit of the line
   // period, holds the pixels: L c lies within c of pixels x 10^k.
-  const int lineK = -(line.exponent + clock.exponent);
-  if (!(distance(line.digits * c, pixels * kPowersOfTen[lineK]) < c)) {
+  const uint64_t lineScale = kPowersOfTen[-(line.exponent + clock.exponent)];
+  if (!fixed || pixels == 0 ||
+      !(distance(line.digits * c, pixels * lineScale) < c)) {
     return false;
   }
-  // Each vertical count m over the line the horizontal counts make: time x
-  // clock / pixels is from (2t - 1) c to (2t + 1) c over 2 pixels 10^k;
-  // where that holds no whole number, over the written line period.
+  // Each vertical count m. The line the horizontal counts make lies within
+  // a unit of the written line period (the line total above), so a count
+  // that the written line period fixes is fixed over that line too, or no
+  // whole number fits over it and the written one decides. Manuals work the
+  // vertical times out from the written line period, so that is tried
+  // first. Otherwise, over the line the horizontal counts make: time x
+  // clock / pixels is from (2t - 1) c to (2t + 1) c over 2 pixels 10^k.
   for (int i = 0; i < 4; ++i) {
     const WrittenNumber& t = at(kVerticalTimes[i]);
-    if (!converted.vertical[i]) return false;
     const auto m = static_cast<uint64_t>(*converted.vertical[i]);
+    if (fixedOverWrittenLine(t, line, m)) continue;
     const int k = -(t.exponent + clock.exponent);
-    if (!(m < kQuickCount && (m + 1) * pixels <= kLargestFactors[k])) {
-      return false;
-    }
+    if ((m + 1) * pixels > kLargestFactors[k]) return false;
     const uint64_t q = 2 * pixels * kPowersOfTen[k];
-    const uint64_t a = 2 * t.digits * c;
-    if (fixesOnly(a, c, q, m * q)) continue;
-    if (!holdsNone(a, c, q, m * q) || !fixedOverWrittenLine(t, line, m)) {
-      return false;
-    }
+    if (!fixesOnly(2 * t.digits * c, c, q, m * q)) return false;
   }
   return true;
 }

@@ -71,7 +71,8 @@ void RecordChecks::noEqualsSign() {
   tell(problem);
 }
 
-void RecordChecks::checkNumber(float field, NumberRead read) {
+void RecordChecks::unusualNumber(int number, float field, NumberRead read) {
+  if (!read.common) numberText_[number - 1] = {valueStart_, in_.offset()};
   if (!in_.good()) {
     if (in_.endOfInput()) {
       inputEnded(sign_);
@@ -125,18 +126,16 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   if (told_ != 0) return;
   // Nearly every record: each value scanned in the common form, and the
   // counts plainly what their digits fix.
-  constexpr uint16_t kEveryValue = (1u << kModeValueCount) - 1;
-  if (scannedValues_ == kEveryValue &&
-      plainlyClean(timing, mode, vertical, scanned_)) {
-    return;
-  }
+  bool everyScanned = true;
+  for (const bool common : scannedCommon_) everyScanned &= common;
+  if (everyScanned && plainlyClean(timing, mode, vertical, scanned_)) return;
   in_.handOver();  // the text of the numbers not scanned
   WrittenTiming written;
   written.interlaced = timing.interlace != 0;
   for (int i = 0; i < kModeValueCount; ++i) {
     const int sign = kEqualsSignOf[i] - 1;
     // The reader scanned the common form already; the rest from its text.
-    if ((scannedValues_ >> i & 1) != 0) {
+    if (scannedCommon_[i]) {
       const WrittenNumber& read = scanned_[i];
       written.values[i] =
           writtenNumberOf(read.negative, read.digits, read.exponent);

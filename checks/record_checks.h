@@ -52,12 +52,11 @@ class RecordChecks {
   void number(int number, const float& field, NumberRead read) {
     if (const int value = kModeValueOfSign[number - 1]; value >= 0) {
       scanned_[value] = {read.digits, read.exponent, read.negative};
-      const auto bit = static_cast<uint16_t>(1u << value);
-      scannedValues_ =
-          read.common ? scannedValues_ | bit : scannedValues_ & ~bit;
+      scannedCommon_[value] = read.common;
     }
-    if (!read.common) numberText_[number - 1] = {valueStart_, in_.offset()};
-    if (!read.plain || read.range != Range::kWithin) checkNumber(field, read);
+    if (!read.plain || read.range != Range::kWithin) {
+      unusualNumber(number, field, read);
+    }
   }
   void polarity(int, char c, PolarityCode code) {
     if (!in_.good() || (c != '+' && c != '-')) checkPolarity(code);
@@ -86,7 +85,7 @@ class RecordChecks {
 
  private:
   void afterSkip(SkipEnd end);
-  void checkNumber(float field, NumberRead read);
+  void unusualNumber(int number, float field, NumberRead read);
   void checkPolarity(PolarityCode code);
   void noEqualsSign();
   void tellHeaders();
@@ -115,9 +114,9 @@ class RecordChecks {
   };
   std::array<Span, 18> numberText_{};
   // The digits of the values the counts come from, as the reader scanned
-  // them, and which of them it scanned (a bit for each ModeValue).
+  // them, and whether it scanned each in the common form.
   WrittenValues scanned_{};
-  uint16_t scannedValues_ = 0;
+  std::array<bool, kModeValueCount> scannedCommon_{};
 };
 
 }  // namespace vorelta

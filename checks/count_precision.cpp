@@ -342,8 +342,8 @@ std::optional<CountRange> wholeLines(const WrittenNumber& time) {
 // numbers exactly. The tests are strict where the exact weighing's are
 // not, so that a bound that falls on a whole number leaves the record to
 // the weighing. The pass takes a record whose values are all positive,
-// with digits below 2^31 and exponents from -6 to 0, and whose counts are
-// below 2^20: then each product below stays under 2^63, or is tested
+// with digits of at most 2^31 and exponents from -6 to 0, and whose counts
+// are below 2^20: then each product below stays under 2^64, or is tested
 // against a largest factor first.
 constexpr uint64_t kQuickDigits = uint64_t{1} << 31;
 constexpr int kQuickDecimals = 6;
@@ -360,6 +360,13 @@ constexpr std::array<uint64_t, 2 * kQuickDecimals + 1> kPowersOfTen = [] {
   return powers;
 }();
 
+// 2 x 10^k, the denominator of a horizontal count's bounds.
+constexpr std::array<uint64_t, 2 * kQuickDecimals + 1> kTwicePowersOfTen = [] {
+  std::array<uint64_t, 2 * kQuickDecimals + 1> twice{};
+  for (size_t k = 0; k < twice.size(); ++k) twice[k] = 2 * kPowersOfTen[k];
+  return twice;
+}();
+
 // The largest x for which x 10^k stays below 2^62.
 constexpr std::array<uint64_t, 2 * kQuickDecimals + 1> kLargestFactors = [] {
   std::array<uint64_t, 2 * kQuickDecimals + 1> factors{};
@@ -369,72 +376,71 @@ constexpr std::array<uint64_t, 2 * kQuickDecimals + 1> kLargestFactors = [] {
   return factors;
 }();
 
-// A vertical time over the written line period, the time's exponent less
-// the line's from -6 to 6 (the index less 6): the power of ten goes to the
-// time where it is positive, to the count where it is negative; `largest`
-// bounds what it is multiplied by.
+// A vertical time over the written line period, by the time's exponent
+// less the line's, from -6 to 6 (the index less 6): the power of ten goes
+// to the time where it is positive, to the count where it is negative.
 struct LineScales {
   uint64_t time = 1;
   uint64_t count = 1;
-  uint64_t largest = 0;
 };
 constexpr std::array<LineScales, 2 * kQuickDecimals + 1> kLineScales = [] {
   std::array<LineScales, 2 * kQuickDecimals + 1> scales{};
   for (int k = -kQuickDecimals; k <= kQuickDecimals; ++k) {
-    LineScales& s = scales[k + kQuickDecimals];
-    s.time = kPowersOfTen[k > 0 ? k : 0];
-    s.count = kPowersOfTen[k < 0 ? -k : 0];
-    s.largest = kLargestFactors[k < 0 ? -k : 0];
+    scales[k + kQuickDecimals] = {kPowersOfTen[k > 0 ? k : 0],
+                                  kPowersOfTen[k < 0 ? -k : 0]};
   }
   return scales;
 }();
 
 uint64_t distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 
+// Whether 0 < x < limit, in one comparison: 0 wraps to the largest.
+bool strictlyWithin(uint64_t x, uint64_t limit) { return x - 1 < limit - 1; }
+
 // Whether n, given as nq = n q, is the one whole number from (a - h) / q to
-// (a + h) / q: n lies within h / q of a / q, and its neighbours beyond it.
+// (a + h) / q, an interval no wider than a count (2h <= q): n lies within
+// h / q of a / q, that is, a + h - nq from 0 to 2h (a negative one wraps
+// beyond), and its neighbours lie beyond then. A wider interval is left to
+// the weighing.
 bool fixesOnly(uint64_t a, uint64_t h, uint64_t q, uint64_t nq) {
-  const uint64_t off = distance(a, nq);
-  return off < h && off + h < q;
+  return 2 * h <= q && strictlyWithin(a + h - nq, 2 * h);
 }
 
 // Whether every value is one the pass takes (see above), gathered over the
-// ten without a branch: the exponents as unsigned decimals, so that a
-// positive one counts as very many.
+// ten without a branch: the digits less one (0 wraps to the largest), and
+// the exponents as unsigned decimals (a positive one counts as very many).
 bool quicklyWeighed(const WrittenValues& values) {
-  uint64_t digits = 0;
+  uint64_t digitsBelow = 0;
   uint32_t decimals = 0;
-  bool outside = false;
+  bool negative = false;
   for (const WrittenNumber& n : values) {
-    digits |= n.digits;
+    digitsBelow |= n.digits - 1;
     decimals = std::max(decimals, -static_cast<uint32_t>(n.exponent));
-    outside |= n.negative | (n.digits == 0);
+    negative |= n.negative;
   }
-  return !outside & (digits < kQuickDigits) & (decimals <= kQuickDecimals);
+  return (digitsBelow < kQuickDigits) & (decimals <= kQuickDecimals) &
+         !negative;
 }
 
 // Whether the count m of a vertical time over the written line period is
 // fixed: the lines from (time - half a unit) / (line + a unit) to (time +
 // half a unit) / (line - a unit), that is, with the digits t and L, from
 // (2t - 1) / (2L + 2) to (2t + 1) / (2L - 2) times 10^(e_t - e_L), the
-// power going to the side it multiplies. Preconditions: both values taken
-// by the pass, L >= 2, m below kQuickCount.
+// power going to the side it multiplies, lie above m - 1, around m and
+// below m + 1. Preconditions: both values taken by the pass, L >= 2, and
+// (m + 1) (2L + 2) at most kLargestFactors[6].
 bool fixedOverWrittenLine(const WrittenNumber& time, const WrittenNumber& line,
                           uint64_t m) {
   const LineScales& s =
       kLineScales[time.exponent - line.exponent + kQuickDecimals];
-  const uint64_t lineHigh = 2 * line.digits + 2;
-  const uint64_t lineLow = 2 * line.digits - 2;
-  if (m < 1 || (m + 1) * lineHigh > s.largest) return false;
   const uint64_t twice = 2 * time.digits * s.time;
-  const uint64_t low = twice - s.time;
-  const uint64_t high = twice + s.time;
-  const uint64_t below = lineHigh * s.count;  // (m - 1) below < low < m below
-  const uint64_t above = lineLow * s.count;   // m above < high < (m + 1) above
-  const uint64_t mBelow = m * below;
-  const uint64_t mAbove = m * above;
-  return (mBelow - below < low) & (low < mBelow) & (mAbove < high) &
-         (high < mAbove + above);
+  const uint64_t below = (2 * line.digits + 2) * s.count;
+  const uint64_t above = (2 * line.digits - 2) * s.count;
+  // (m - 1) below < 2t - 1 < m below, and m above < 2t + 1 < (m + 1) above.
+  const bool lowFits =
+      strictlyWithin(twice - s.time + below - m * below, below);
+  const bool highFits = strictlyWithin(twice + s.time - m * above, above);
+  return lowFits && highFits;
 }
 
 }  // namespace
@@ -460,32 +466,37 @@ bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
   if (line.digits <= 1 || line.digits == kPowersOfTen[-line.exponent]) {
     return false;
   }
-  // Every count below kQuickCount (a negative one is a large unsigned one).
-  uint64_t counts = 0;
+  // Every count below kQuickCount (a negative one is a large unsigned one),
+  // and the vertical ones small enough for the line period's digits.
+  uint64_t horizontal = 0;
+  uint64_t vertical = 0;
   for (int i = 0; i < 4; ++i) {
     if (!converted.vertical[i]) return false;
-    counts |= static_cast<uint64_t>(converted.horizontal[i]) |
-              static_cast<uint64_t>(*converted.vertical[i]);
+    horizontal |= static_cast<uint64_t>(converted.horizontal[i]);
+    vertical |= static_cast<uint64_t>(*converted.vertical[i]);
   }
-  if (counts >= kQuickCount) return false;
+  if ((horizontal | vertical) >= kQuickCount ||
+      (vertical + 1) * (2 * line.digits + 2) >
+          kLargestFactors[kQuickDecimals]) {
+    return false;
+  }
   const uint64_t c = clock.digits;
   // Each horizontal count n: time x clock, within half a unit of the time,
   // is from (2t - 1) c to (2t + 1) c over 2 x 10^k, with the time's digits
   // t, the clock's c, and k the decimals of the two together.
+  const uint64_t* const twicePowers = &kTwicePowersOfTen[-clock.exponent];
   uint64_t pixels = 0;
-  bool fixed = true;
   for (int i = 0; i < 4; ++i) {
     const WrittenNumber& t = at(kHorizontalTimes[i]);
     const auto n = static_cast<uint64_t>(converted.horizontal[i]);
-    const uint64_t q = 2 * kPowersOfTen[-(t.exponent + clock.exponent)];
-    fixed &= fixesOnly(2 * t.digits * c, c, q, n * q);
+    const uint64_t q = twicePowers[-t.exponent];
+    if (!fixesOnly(2 * t.digits * c, c, q, n * q)) return false;
     pixels += n;
   }
   // The line total: line period x clock, within a whole unit of the line
   // period, holds the pixels: L c lies within c of pixels x 10^k.
   const uint64_t lineScale = kPowersOfTen[-(line.exponent + clock.exponent)];
-  if (!fixed || pixels == 0 ||
-      !(distance(line.digits * c, pixels * lineScale) < c)) {
+  if (pixels == 0 || !(distance(line.digits * c, pixels * lineScale) < c)) {
     return false;
   }
   // Each vertical count m. The line the horizontal counts make lies within

@@ -59,13 +59,12 @@ RecordProblem checkProblem(std::string text) {
   return problem;
 }
 
-double lineKHzOf(double clock, int64_t pixels) {
-  return clock * 1e3 / static_cast<double>(pixels);
+double lineKHzOf(double clock, double pixels) {
+  return clock * 1e3 / pixels;
 }
 
-double frameHzOf(double clock, int64_t pixels, int64_t lines) {
-  return clock * 1e6 /
-         (static_cast<double>(pixels) * static_cast<double>(lines));
+double frameHzOf(double clock, double pixels, double lines) {
+  return clock * 1e6 / (pixels * lines);
 }
 
 // The problems below are formed only for a value out of its range: the
@@ -84,10 +83,10 @@ std::string clockProblem(double clock, const std::string& shown) {
   return text;
 }
 
-std::string lineProblem(double clock, int64_t pixels) {
+std::string lineProblem(double clock, double pixels) {
   const double lineKHz = lineKHzOf(clock, pixels);
   std::string text = "the line frequency " + plain(lineKHz) + " kHz (" +
-                     plain(clock) + " MHz over " + std::to_string(pixels) +
+                     plain(clock) + " MHz over " + plain(pixels) +
                      " pixels) is no display's (1 to 2000 kHz)";
   if (within(lineKHz * 1e3, kSlowestLineKHz, kFastestLineKHz)) {
     text += "; horizontal times in ns?";
@@ -95,11 +94,11 @@ std::string lineProblem(double clock, int64_t pixels) {
   return text;
 }
 
-std::string frameProblem(double clock, int64_t pixels, int64_t lines) {
+std::string frameProblem(double clock, double pixels, double lines) {
   const double frameHz = frameHzOf(clock, pixels, lines);
   std::string text = "the refresh rate " + plain(frameHz) + " Hz (" +
-                     plain(clock) + " MHz over " + std::to_string(pixels) +
-                     " x " + std::to_string(lines) +
+                     plain(clock) + " MHz over " + plain(pixels) + " x " +
+                     plain(lines) +
                      ") is no display's (1 to 1000 Hz)";
   if (within(frameHz / 1e3, kSlowestFrameHz, kFastestFrameHz)) {
     text += "; vertical times in ms?";
@@ -135,17 +134,22 @@ enum class Implausible { kNothing, kClock, kLine, kFrame, kEmptyCount };
 
 struct ModeSize {
   double clock = 0;    // MHz
-  int64_t pixels = 0;  // of a line
-  int64_t lines = 0;   // of a frame, of the counts formed
+  // Summed as doubles, which no count can overflow: exact up to 2^53, far
+  // beyond every display.
+  double pixels = 0;  // of a line
+  double lines = 0;   // of a frame, of the counts formed
 };
 
 ModeSize sizeOf(const TimingRecord& timing, const ModeRecord& mode,
                 const ConvertedCounts& counts) {
   ModeSize size;
   size.clock = timing.pixelClockMHz;
-  size.pixels = mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
+  for (const int64_t count :
+       {mode.hDisp, mode.hFrontPorch, mode.hSync, mode.hBackPorch}) {
+    size.pixels += static_cast<double>(count);
+  }
   for (const std::optional<int64_t>& count : counts.vertical) {
-    size.lines += count.value_or(0);
+    size.lines += static_cast<double>(count.value_or(0));
   }
   return size;
 }

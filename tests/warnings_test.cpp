@@ -162,6 +162,12 @@ std::vector<Case> faultyRecords() {
            "pixels (303.8 to 305.4); H_BPORCH is 305; V_DISP 16000 us over a "
            "line of 13.33 us may be 1200 or 1201 lines (1199.4 to 1201.2); "
            "V_DISP is 1200; give 3 decimals\n"},
+      // Counts whose sum is beyond 64 bits: the line is still summed whole.
+      {"counts too large to add up in whole numbers",
+       "[huge]\n=25\n==\n=4e17\n=2e17\n=\n=2e17\n=2e17\n=2e17\n=+\n=\n=480\n="
+       "\n=10\n=2\n=33\n=+\n=0\n",
+       w + "1: warning: the line frequency 0 kHz (25 MHz over "
+           "19999999961012895744 pixels) is no display's (1 to 2000 kHz)\n"},
       {"times that do not add up at all",
        afterACleanOne(25, "Line period (us)   = 20"),
        w + "21: warning: the times do not add up: H_DISP + H_FPORCH + H_SYNC "

@@ -27,6 +27,7 @@ RecordChecks::RecordChecks(InputStream& in, const ProblemHandler& handler)
 // unexamined, and the rest of its line is passed over by the first skip.
 void RecordChecks::noteCutHeader() {
   in_.handOver();  // the header line, to be looked at
+  tellHeaders();    // those of the records before
   constexpr size_t kLength = kHeaderCapacity - 1;
   const uint64_t now = in_.offset();
   if (now > 0 && text_.bytesBetween(now - 1, now) == "\n") return;  // whole
@@ -41,18 +42,6 @@ void RecordChecks::noteCutHeader() {
         "; an \"=\" in the rest of its line counts as the record's first";
   }
   tell(problem);
-}
-
-// The values are looked at for headers where the stream holds them; they
-// are handed over only when they may hold one, as nearly no record does.
-void RecordChecks::endValues() {
-  const std::string_view pending = in_.notHandedOver();
-  if (text_.anyHeaders() ||
-      text_.mayHoldHeaders(pending, in_.offset() - pending.size())) {
-    in_.handOver();
-    tellHeaders();
-  }
-  text_.stopLookingForHeaders();
 }
 
 // The skip for the current "=" did not end at it.
@@ -130,6 +119,10 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   for (const bool common : scannedCommon_) everyScanned &= common;
   if (everyScanned && plainlyClean(timing, mode, vertical, scanned_)) return;
   in_.handOver();  // the text of the numbers not scanned
+  // A record that took a header for values is off for that reason; the
+  // headers are found as its text is handed over.
+  tellHeaders();
+  if (told_ != 0) return;
   WrittenTiming written;
   written.interlaced = timing.interlace != 0;
   for (int i = 0; i < kModeValueCount; ++i) {
@@ -162,13 +155,30 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
 // warnings keep the order of the text.
 void RecordChecks::tellHeaders() {
   if (!text_.anyHeaders()) return;  // as for nearly every record
+  in_.handOver();  // the rest of their lines, as far as consumed
   // A few are told each, the rest in one line, so that a record's warnings
   // stay a few lines.
   constexpr int kHeadersTold = 3;
   std::vector<RecordText::Header> headers = text_.takeHeaders();
   int untold = 0;
   long firstUntold = 0;
+  auto tellUntold = [&] {
+    if (untold == 0) return;
+    RecordProblem problem = make(ProblemKind::kRecordCheck);
+    problem.where = {firstUntold, 0};
+    problem.text = "and " + std::to_string(untold) +
+                   " more lines beginning with \"[\" from here on are read "
+                   "as values of the record before them, and are not "
+                   "converted";
+    tellOf(passedOverIn_, problem);
+    untold = 0;
+  };
   for (RecordText::Header& header : headers) {
+    if (header.record != passedOverIn_) {
+      tellUntold();
+      passedOverIn_ = header.record;
+      passedOver_ = 0;
+    }
     if (++passedOver_ > kHeadersTold) {
       if (untold++ == 0) firstUntold = header.line;
       continue;
@@ -180,17 +190,9 @@ void RecordChecks::tellHeaders() {
                                    isLineFeed);
     }
     problem.text = std::move(header.text);
-    tell(problem);
+    tellOf(header.record, problem);
   }
-  if (untold > 0) {
-    RecordProblem problem = make(ProblemKind::kRecordCheck);
-    problem.where = {firstUntold, 0};
-    problem.text = "and " + std::to_string(untold) +
-                   " more lines beginning with \"[\" from here on are read "
-                   "as values of the record before them, and are not "
-                   "converted";
-    tell(problem);
-  }
+  tellUntold();
 }
 
 TextLocation RecordChecks::here() {
@@ -250,6 +252,16 @@ std::string RecordChecks::labelBefore() const {
 void RecordChecks::tell(const RecordProblem& problem) {
   ++told_;
   handler_(problem);
+}
+
+// A problem of the record that begins at `record`: one of an earlier record
+// is none of the current one's.
+void RecordChecks::tellOf(uint64_t record, const RecordProblem& problem) {
+  if (record == recordStart_) {
+    tell(problem);
+  } else {
+    handler_(problem);
+  }
 }
 
 }  // namespace vorelta

@@ -18,8 +18,11 @@ namespace vorelta {
 /// events) and tells `handler` of each problem where it is met, in the
 /// order of the text, with its place and the text it quotes. The text comes
 /// from a RecordText of its own, so the problems told are the same whatever
-/// the reads of the stream delivered. The tests of a clean record are few
-/// and inline; the telling is out of line.
+/// the reads of the stream delivered. A line beginning with "[" that a
+/// record's values took in is found as that text is handed over, a block at
+/// a time (see tellHeadersByRecord), and told before anything met after it;
+/// finish() tells the last. The tests of a clean record are few and inline;
+/// the telling is out of line.
 class RecordChecks {
  public:
   RecordChecks(InputStream& in, const ProblemHandler& handler);
@@ -27,16 +30,14 @@ class RecordChecks {
   void startRecord() {
     recordStart_ = in_.offset();
     text_.hold(RecordText::kRecordStart, recordStart_);
+    text_.noteRecordStart(recordStart_);
     told_ = 0;
     ++records_;
-    passedOver_ = 0;
     stopped_ = false;
   }
-  // The header line is no header passed over. Only a header line of 80
-  // bytes or more can have been cut.
+  // Only a header line of 80 bytes or more can have been cut.
   void startValues() {
     if (in_.offset() - recordStart_ >= kHeaderCapacity) noteCutHeader();
-    text_.lookForHeadersFrom(in_.offset());
   }
   void equalsSign(int number, SkipEnd end) {
     sign_ = number;
@@ -62,7 +63,13 @@ class RecordChecks {
     if (!in_.good() || (c != '+' && c != '-')) checkPolarity(code);
   }
   void inputEnded(int);
-  void endValues();
+  // The headers passed over are found as the text is handed over, a block
+  // at a time, or each record's at its end when asked; those found by now
+  // are told.
+  void endValues() {
+    if (headersByRecord_) in_.handOver();
+    if (text_.anyHeaders()) tellHeaders();
+  }
 
   /// The checks of the converted record (checkMode: what the digits of its
   /// numbers fix, its line total, whether it can be a display mode), once
@@ -72,13 +79,26 @@ class RecordChecks {
   void checkCounts(const TimingRecord& timing, const ModeRecord& mode,
                    const VerticalCounts& vertical);
 
+  /// Asks for the headers passed over in each record to be told at the end
+  /// of its values, where its record is written next, rather than when the
+  /// text is handed over (a block at a time, which costs less).
+  void tellHeadersByRecord() { headersByRecord_ = true; }
+
   /// How many problems of the current record were told.
   int told() const { return told_; }
 
-  /// The line of the current record's header.
+  /// The line of the current record's header. What was consumed before it
+  /// is told first, for what is told of the record next.
   long recordLine() {
     in_.handOver();
+    tellHeaders();
     return text_.locationOf(RecordText::kRecordStart).line;
+  }
+  /// Tells what is left to tell of all that was consumed: call it once the
+  /// walk is over.
+  void finish() {
+    in_.handOver();
+    tellHeaders();
   }
   /// The place of the stream's next character.
   TextLocation here();
@@ -95,15 +115,18 @@ class RecordChecks {
   void report(ProblemKind kind, float value);
   std::string labelBefore() const;
   void tell(const RecordProblem& problem);
+  void tellOf(uint64_t record, const RecordProblem& problem);
 
   InputStream& in_;
   const ProblemHandler& handler_;
   RecordText text_;
   int sign_ = 1;
   int told_ = 0;
-  int passedOver_ = 0;  // headers taken for values in this record
+  int passedOver_ = 0;  // headers taken for values in one record:
+  uint64_t passedOverIn_ = 0;  // the start of that record
   long records_ = 0;    // records begun
   bool stopped_ = false;
+  bool headersByRecord_ = false;
   // Places as consumed offsets: where the record and the number at hand
   // begin, and the text of each number not of the common form.
   uint64_t recordStart_ = 0;

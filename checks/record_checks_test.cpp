@@ -60,6 +60,7 @@ Reading readAll(InputStream in, bool watched) {
     }
     reading.state += '\n';
   }
+  if (checks) checks->finish();
   reading.state += std::to_string(in.endOfInput()) +
                    std::to_string(in.readFailed());
   return reading;

@@ -44,45 +44,42 @@ void RecordText::consumed(std::string_view bytes, uint64_t at) {
     const size_t size = std::min(bytes.size(), kCapacity - window_.size());
     const size_t from = window_.size();
     window_.append(bytes.substr(0, size));
-    if (lookingForHeaders_) lookForHeaders(from);
+    findHeaders(from);
     bytes.remove_prefix(size);
   }
 }
 
-// Every "[" from window_[from] on that begins a line.
-void RecordText::lookForHeaders(size_t from) {
+// Every "[" from window_[from] on that begins a line and no record. The
+// records' own are passed on the way: nearly always the one "[" met.
+void RecordText::findHeaders(size_t from) {
   const char* const data = window_.data();
   const char* const last = data + window_.size();
-  from = std::max(from, indexOf(headersFrom_));
   for (const char* p = data + from;
        (p = static_cast<const char*>(std::memchr(p, '[', last - p)));
        ++p) {
+    const uint64_t at = start_ + static_cast<uint64_t>(p - data);
+    bool recordsOwn = false;
+    while (nextRecordStart_ < recordStarts_.size() &&
+           recordStarts_[nextRecordStart_] <= at) {
+      lastRecordStart_ = recordStarts_[nextRecordStart_++];
+      recordsOwn = lastRecordStart_ == at;
+    }
+    if (recordsOwn) continue;
     const char* before = p;
     while (before != data && InputStream::isDropped(before[-1])) --before;
     const char previous = before == data ? lastDelivered_ : before[-1];
     if (previous != '\n') continue;
     Place header;
-    header.at = start_ + static_cast<uint64_t>(p - data);
+    header.at = at;
     header.where = locationOf(header.at);
     header.located = true;
+    header.record = lastRecordStart_;
     headers_.push_back(std::move(header));
   }
-}
-
-// A "[" first in `bytes` or after a carriage return may begin a line too:
-// what stands before it is for lookForHeaders to tell.
-bool RecordText::mayHoldHeaders(std::string_view bytes, uint64_t at) const {
-  if (!lookingForHeaders_) return false;
-  const size_t from = headersFrom_ > at ? headersFrom_ - at : 0;
-  const char* const data = bytes.data();
-  const char* const last = data + bytes.size();
-  for (const char* p = data + std::min(from, bytes.size());
-       (p = static_cast<const char*>(std::memchr(p, '[', last - p))); ++p) {
-    if (p == data || p[-1] == '\n' || InputStream::isDropped(p[-1])) {
-      return true;
-    }
+  if (nextRecordStart_ == recordStarts_.size()) {
+    recordStarts_.clear();
+    nextRecordStart_ = 0;
   }
-  return false;
 }
 
 std::vector<RecordText::Header> RecordText::takeHeaders() {
@@ -94,7 +91,8 @@ std::vector<RecordText::Header> RecordText::takeHeaders() {
     const bool complete = lineEnd != std::string::npos || text.size() >= kLength;
     text.erase(std::min(lineEnd, text.size()));
     text.resize(std::min(text.size(), kLength));
-    headers.push_back({place.where.line, std::move(text), complete});
+    headers.push_back({place.where.line, std::move(text), complete,
+                       place.record});
   }
   headers_.clear();
   return headers;

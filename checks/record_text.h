@@ -17,7 +17,8 @@ namespace vorelta {
 
 /// The text a stream consumed, kept for the messages about it: places as
 /// lines and columns, the text around a few held places, and the lines
-/// beginning with "[" met while asked to look for them. It is handed every
+/// beginning with "[" that no record begins with (told of the records'
+/// starts, each before it is consumed). It is handed every
 /// byte the stream consumes, so what it answers is the same whatever the
 /// reads delivered. Memory stays bounded: it keeps the last few KiB (at most
 /// 32 KiB), and of a held place that falls out of them what a message needs.
@@ -31,11 +32,13 @@ class RecordText final : public ConsumedText {
   enum Held { kRecordStart, kValueStart, kHeldCount };
   /// A line beginning with "[" passed over: its line and up to its first
   /// 79 characters, as far as they were consumed; `complete` when that is
-  /// all of them or the line ends among them.
+  /// all of them or the line ends among them; `record`, the start of the
+  /// record it was passed over in (0 before the first).
   struct Header {
     long line = 0;
     std::string text;
     bool complete = false;
+    uint64_t record = 0;
   };
 
   /// Keeps the text of `in` from its next character on.
@@ -71,19 +74,10 @@ class RecordText final : public ConsumedText {
     return std::string_view(window_).substr(indexOf(from), to - from);
   }
 
-  /// Lines beginning with "[" are looked for in what is consumed from the
-  /// offset `from` on, until stopLookingForHeaders().
-  void lookForHeadersFrom(uint64_t from) {
-    lookingForHeaders_ = true;
-    headersFrom_ = from;
-  }
-  void stopLookingForHeaders() { lookingForHeaders_ = false; }
-  /// Whether `bytes`, consumed from the offset `at` on and not yet handed
-  /// over, may hold a line beginning with "[" that is looked for: false only
-  /// where they surely hold none, so that the stream need not hand them
-  /// over to tell.
-  bool mayHoldHeaders(std::string_view bytes, uint64_t at) const;
-  /// The headers found since the last call, in order.
+  /// A record begins at the offset `at` (its "["), not yet consumed: that
+  /// line beginning with "[" is no header passed over. Told in order.
+  void noteRecordStart(uint64_t at) { recordStarts_.push_back(at); }
+  /// The headers found in what was consumed since the last call, in order.
   std::vector<Header> takeHeaders();
   bool anyHeaders() const { return !headers_.empty(); }
 
@@ -98,6 +92,7 @@ class RecordText final : public ConsumedText {
     TextLocation where;
     std::string front;
     std::string back;
+    uint64_t record = 0;  // of a header: the record it was passed over in
   };
 
   static constexpr size_t kKept = 4 * 1024;
@@ -109,7 +104,7 @@ class RecordText final : public ConsumedText {
   }
   std::string deliveredBefore(uint64_t at, size_t count) const;
   std::string deliveredAfter(uint64_t at, size_t count) const;
-  void lookForHeaders(size_t from);
+  void findHeaders(size_t from);
   void countThrough(uint64_t at);
   void countRange(size_t end);
   void keepAround(Place& place);
@@ -126,8 +121,11 @@ class RecordText final : public ConsumedText {
   long column_ = 1;
   char lastDelivered_ = 0;  // the last character before window_
   std::array<Place, kHeldCount> held_;
-  bool lookingForHeaders_ = false;
-  uint64_t headersFrom_ = 0;
+  // The starts of the records not yet passed by findHeaders, and the last
+  // one passed.
+  std::vector<uint64_t> recordStarts_;
+  size_t nextRecordStart_ = 0;
+  uint64_t lastRecordStart_ = 0;
   std::vector<Place> headers_;
 };
 

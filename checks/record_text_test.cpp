@@ -70,8 +70,8 @@ TEST(RecordTextTest, HeldPlacesAcrossManyBlocks) {
 TEST(RecordTextTest, FindsTheLinesThatBeginWithABracket) {
   InputStream in = InputStream::fromText("[A]\n= [x\n[B] long\r\n\r[C");
   RecordText text(in);
+  text.noteRecordStart(in.offset());
   in.get();
-  text.lookForHeadersFrom(in.offset());
   while (in.get() != InputStream::kEnd) {
   }
   in.handOver();

@@ -267,6 +267,14 @@ bool savedAsUtf16(InputStream& in) {
   return start == "\xFF\xFE" || start == "\xFE\xFF";
 }
 
+// Whether the warnings, on standard error, are read among the records
+// written to `out`: both on terminals, or in one file.
+bool warningsAmongRecords(const OutputStream& out) {
+  if (&out != &standardOutput()) return false;
+  return (isTerminal(kStandardOutput) && isTerminal(kStandardError)) ||
+         isSameFile(kStandardOutput, kStandardError);
+}
+
 // Converts the records of `in` to `out`, telling their problems as
 // warnings about the file `name` unless asked to be quiet, and, when
 // appending to `target`, each header it already holds; returns whether
@@ -305,7 +313,8 @@ bool convertRecords(InputStream& in, std::string_view name, OutputStream& out,
   const bool appending = target != nullptr && target->appends();
   const WalkEnd end =
       walkRecords(in, record, out, listening ? &warn : nullptr,
-                  listening && appending ? &noteRepeatedHeader : nullptr);
+                  listening && appending ? &noteRepeatedHeader : nullptr,
+                  listening && warningsAmongRecords(out));
   setFloatingPointStopHandler(nullptr);
   stopContext = nullptr;
   if (end.stopCharacter != 0) {
@@ -408,6 +417,10 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
 
 }  // namespace
 
+void tellWhatTheWalkFound() {
+  if (walkChecks != nullptr) walkChecks->finish();
+}
+
 Colours coloursFor(const char* noColor) {
   if (noColor != nullptr && *noColor != '\0') return Colours{"", "", "", ""};
   return Colours{};
@@ -444,9 +457,10 @@ void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
 
 WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
                     const ProblemHandler* onProblem,
-                    const RecordHandler* onRecord) {
+                    const RecordHandler* onRecord, bool besideRecords) {
   std::optional<RecordChecks> checks;
   if (onProblem != nullptr) checks.emplace(in, *onProblem);
+  if (checks && besideRecords) checks->tellHeadersByRecord();
   RecordChecks* const watching = checks ? &*checks : nullptr;
   walkChecks = watching;
   WalkEnd end;
@@ -471,6 +485,7 @@ WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
     }
     if (!in.good()) break;
   }
+  if (watching) watching->finish();
   walkChecks = nullptr;
   return end;
 }

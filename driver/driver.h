@@ -64,9 +64,16 @@ struct WalkEnd {
   int stopCharacter = 0;   // "n" or "q" where such a line ended the walk
   TextLocation stopPlace;  // that line's place, counted for a listener only
 };
+/// `besideRecords`: the problems are seen among the records written (on
+/// one terminal, in one file), so each record's are told before it is.
 WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
                     const ProblemHandler* onProblem = nullptr,
-                    const RecordHandler* onRecord = nullptr);
+                    const RecordHandler* onRecord = nullptr,
+                    bool besideRecords = false);
+
+/// Tells what the walk under way found in the text consumed so far and has
+/// not told yet: for a stop of the run, which ends the walk on the way.
+void tellWhatTheWalkFound();
 
 /// Reads the record at the "[" that `in` stands at into `record`, converts
 /// it and writes it to `out`, whatever the reading met. `checks`, when

@@ -175,7 +175,7 @@ void readTimings(InputStream& in, Reporter& reporter, OutputStream& out,
       skipThrough(in, '\n');
       c = look(in);
     }
-    if (!in.good()) return;
+    if (!in.good()) break;
     readTimingRecord(in, record, checks);
     const long line = checks.recordLine();
     ModeRecord mode;
@@ -184,10 +184,11 @@ void readTimings(InputStream& in, Reporter& reporter, OutputStream& out,
     checks.checkCounts(record, mode, vertical);
     takeVerticalCounts(record, vertical, mode);
     handle(carried(mode, line));
-    if (out.firstError() != 0) return;
+    if (out.firstError() != 0) break;
     c = look(in);
-    if (c == 'n' || c == 'q' || !in.good()) return;
+    if (c == 'n' || c == 'q' || !in.good()) break;
   }
+  checks.finish();
 }
 
 void readMonitorRecords(InputStream& in, Reporter& reporter,

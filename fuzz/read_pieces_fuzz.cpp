@@ -26,7 +26,11 @@ using vorelta::OutputStream;
 
 struct FloatingPointStop {};
 
-[[noreturn]] void throwStop(const char*) { throw FloatingPointStop{}; }
+// As the program stops: what the walk found is told first.
+[[noreturn]] void throwStop(const char*) {
+  vorelta::tellWhatTheWalkFound();
+  throw FloatingPointStop{};
+}
 
 // What a walk gave: standard output, standard error's warnings, and how
 // it ended.

@@ -118,5 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     writeModeRecord(mode, out);
   }
+  checks.finish();
   return 0;
 }

@@ -310,6 +310,30 @@ TEST(WarningsTest, ComeBeforeTheirRecordOnATerminal) {
   EXPECT_EQ(plain.out, expected);
 }
 
+// A header that a record's values took in is told before that record's
+// lines wherever the warnings are read among them: on a terminal, and in
+// one file that takes both streams.
+TEST(WarningsTest, APassedOverHeaderComesBeforeItsRecord) {
+  if (testingWindows()) GTEST_SKIP() << "a Windows console is no terminal";
+  ScopedTempDir dir;
+  std::string first = record("[A]");
+  first.erase(first.rfind("Interlace"));  // its last "=" is the next one's
+  dir.write("modes.txt", first + "\n" + record("[B]") + "\n" + record("[C]"));
+  const std::string warning =
+      "modes.txt:20: warning: \"[B]\" is read as values of the record before "
+      "it";
+  RunOptions oneFile;
+  oneFile.stdoutPath = dir / "both.txt";
+  oneFile.wrapper = {"sh", "-c", "exec \"$@\" 2>&1", "sh"};
+  runProgram(dir.path(), {"modes.txt"}, oneFile);
+  for (const std::string& shown :
+       {runOnTerminal(dir.path(), {"modes.txt"}).out, readFile(dir / "both.txt")}) {
+    const size_t told = shown.find(warning);
+    ASSERT_NE(told, std::string::npos) << shown;
+    EXPECT_LT(told, shown.find("[A]\r\n")) << shown;
+  }
+}
+
 // Exit statuses 1 and 3 keep their meaning under --strict.
 TEST(WarningsTest, OtherFailuresWinOverStrict) {
   ScopedTempDir dir;

@@ -451,10 +451,26 @@ bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
     if (!w.values[i]) return false;
     values[i] = *w.values[i];
   }
-  return plainlyFixed(values, converted);
+  ModeRecord mode;
+  mode.hDisp = converted.horizontal[0];
+  mode.hFrontPorch = converted.horizontal[1];
+  mode.hSync = converted.horizontal[2];
+  mode.hBackPorch = converted.horizontal[3];
+  const auto& [display, frontPorch, sync, backPorch] = converted.vertical;
+  return plainlyFixed(values, mode, {display, frontPorch, sync, backPorch});
 }
 
-bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
+// The counts where the converter leaves them, in the order of
+// kHorizontalTimes and kVerticalTimes.
+constexpr int64_t ModeRecord::*kHorizontalCounts[] = {
+    &ModeRecord::hDisp, &ModeRecord::hFrontPorch, &ModeRecord::hSync,
+    &ModeRecord::hBackPorch};
+constexpr std::optional<int64_t> VerticalCounts::*kVerticalCounts[] = {
+    &VerticalCounts::display, &VerticalCounts::frontPorch,
+    &VerticalCounts::sync, &VerticalCounts::backPorch};
+
+bool plainlyFixed(const WrittenValues& w, const ModeRecord& mode,
+                  const VerticalCounts& verticalCounts) {
   if (!quicklyWeighed(w)) return false;
   auto at = [&w](ModeValue value) -> const WrittenNumber& {
     return w[static_cast<int>(value)];
@@ -471,9 +487,10 @@ bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
   uint64_t horizontal = 0;
   uint64_t vertical = 0;
   for (int i = 0; i < 4; ++i) {
-    if (!converted.vertical[i]) return false;
-    horizontal |= static_cast<uint64_t>(converted.horizontal[i]);
-    vertical |= static_cast<uint64_t>(*converted.vertical[i]);
+    const std::optional<int64_t>& count = verticalCounts.*kVerticalCounts[i];
+    if (!count) return false;
+    horizontal |= static_cast<uint64_t>(mode.*kHorizontalCounts[i]);
+    vertical |= static_cast<uint64_t>(*count);
   }
   if ((horizontal | vertical) >= kQuickCount ||
       (vertical + 1) * (2 * line.digits + 2) >
@@ -488,7 +505,7 @@ bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
   uint64_t pixels = 0;
   for (int i = 0; i < 4; ++i) {
     const WrittenNumber& t = at(kHorizontalTimes[i]);
-    const auto n = static_cast<uint64_t>(converted.horizontal[i]);
+    const auto n = static_cast<uint64_t>(mode.*kHorizontalCounts[i]);
     const uint64_t q = twicePowers[-t.exponent];
     if (!fixesOnly(2 * t.digits * c, c, q, n * q)) return false;
     pixels += n;
@@ -508,7 +525,8 @@ bool plainlyFixed(const WrittenValues& w, const ConvertedCounts& converted) {
   // clock / pixels is from (2t - 1) c to (2t + 1) c over 2 pixels 10^k.
   for (int i = 0; i < 4; ++i) {
     const WrittenNumber& t = at(kVerticalTimes[i]);
-    const auto m = static_cast<uint64_t>(*converted.vertical[i]);
+    const auto m =
+        static_cast<uint64_t>(*(verticalCounts.*kVerticalCounts[i]));
     if (fixedOverWrittenLine(t, line, m)) continue;
     const int k = -(t.exponent + clock.exponent);
     if ((m + 1) * pixels > kLargestFactors[k]) return false;

@@ -14,6 +14,9 @@
 #include <optional>
 #include <string_view>
 
+#include "convert/arithmetic.h"
+#include "convert/records.h"
+
 namespace vorelta {
 
 /// A number as written: the integer of its digits and the decimal exponent
@@ -200,11 +203,14 @@ bool plainlyFixed(const WrittenTiming& written,
                   const ConvertedCounts& converted);
 
 /// The same for the ten values as a reader scanned them, in the order of
-/// ModeValue, none of them missing; one beyond what the quick pass takes
-/// (too many digits or decimals, say) makes it false.
+/// ModeValue, none of them missing, and the counts where the converter
+/// left them (the horizontal ones in `mode`): read one at a time there, as
+/// they were just stored so (a copy of several at once would wait for the
+/// stores). A value beyond what the quick pass takes (too many digits or
+/// decimals, say) makes it false.
 using WrittenValues = std::array<WrittenNumber, kModeValueCount>;
-bool plainlyFixed(const WrittenValues& values,
-                  const ConvertedCounts& converted);
+bool plainlyFixed(const WrittenValues& values, const ModeRecord& mode,
+                  const VerticalCounts& vertical);
 
 }  // namespace vorelta
 

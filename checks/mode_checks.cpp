@@ -111,7 +111,7 @@ bool isZero(const std::optional<int64_t>& count) {
 }
 
 // The display and sync counts of 0, named.
-std::string emptyCounts(const ModeRecord& mode, const ConvertedCounts& counts) {
+std::string emptyCounts(const ModeRecord& mode, const VerticalCounts& counts) {
   std::string names;
   int found = 0;
   auto note = [&](const char* key, std::optional<int64_t> count) {
@@ -121,8 +121,8 @@ std::string emptyCounts(const ModeRecord& mode, const ConvertedCounts& counts) {
   };
   note("H_DISP", mode.hDisp);
   note("H_SYNC", mode.hSync);
-  note("V_DISP", counts.vertical[0]);
-  note("V_SYNC", counts.vertical[2]);
+  note("V_DISP", counts.display);
+  note("V_SYNC", counts.sync);
   return names + (found == 1 ? " is 0" : " are 0") +
          ": a display mode has a display and a sync";
 }
@@ -140,22 +140,25 @@ struct ModeSize {
   double lines = 0;   // of a frame, of the counts formed
 };
 
+// The counts read one at a time where the converter left them, as they
+// were just stored so.
 ModeSize sizeOf(const TimingRecord& timing, const ModeRecord& mode,
-                const ConvertedCounts& counts) {
+                const VerticalCounts& counts) {
   ModeSize size;
   size.clock = timing.pixelClockMHz;
   for (const int64_t count :
        {mode.hDisp, mode.hFrontPorch, mode.hSync, mode.hBackPorch}) {
     size.pixels += static_cast<double>(count);
   }
-  for (const std::optional<int64_t>& count : counts.vertical) {
-    size.lines += static_cast<double>(count.value_or(0));
+  for (const std::optional<int64_t>* count :
+       {&counts.display, &counts.frontPorch, &counts.sync, &counts.backPorch}) {
+    size.lines += static_cast<double>(count->value_or(0));
   }
   return size;
 }
 
 Implausible implausibility(const ModeSize& size, const ModeRecord& mode,
-                           const ConvertedCounts& counts) {
+                           const VerticalCounts& counts) {
   if (!within(size.clock, kSlowestClockMHz, kFastestClockMHz)) {
     return Implausible::kClock;
   }
@@ -170,8 +173,8 @@ Implausible implausibility(const ModeSize& size, const ModeRecord& mode,
       return Implausible::kFrame;
     }
   }
-  if (mode.hDisp == 0 || mode.hSync == 0 || isZero(counts.vertical[0]) ||
-      isZero(counts.vertical[2])) {
+  if (mode.hDisp == 0 || mode.hSync == 0 || isZero(counts.display) ||
+      isZero(counts.sync)) {
     return Implausible::kEmptyCount;
   }
   return Implausible::kNothing;
@@ -180,7 +183,7 @@ Implausible implausibility(const ModeSize& size, const ModeRecord& mode,
 // Why the record cannot be a display mode, if it cannot.
 std::optional<std::string> plausibility(const TimingRecord& timing,
                                         const ModeRecord& mode,
-                                        const ConvertedCounts& counts,
+                                        const VerticalCounts& counts,
                                         const WrittenNumber* clockWritten) {
   const ModeSize size = sizeOf(timing, mode, counts);
   switch (implausibility(size, mode, counts)) {
@@ -249,9 +252,8 @@ std::string describeStop(const TimingRecord& t) {
 
 bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
                   const VerticalCounts& vertical, const WrittenValues& values) {
-  const ConvertedCounts counts = convertedCounts(mode, vertical);
-  return plainlyFixed(values, counts) &&
-         implausibility(sizeOf(timing, mode, counts), mode, counts) ==
+  return plainlyFixed(values, mode, vertical) &&
+         implausibility(sizeOf(timing, mode, vertical), mode, vertical) ==
              Implausible::kNothing;
 }
 
@@ -263,7 +265,7 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
   const ConvertedCounts counts = convertedCounts(mode, vertical);
   // A record that cannot be a display mode is told so, and nothing more.
   if (std::optional<std::string> problem = plausibility(
-          timing, mode, counts,
+          timing, mode, vertical,
           written[ModeValue::kPixelClock] ? &*written[ModeValue::kPixelClock]
                                           : nullptr)) {
     problems.push_back(checkProblem(*problem));

@@ -28,6 +28,17 @@ bool within(double value, double low, double high) {
   return value >= low && value <= high;
 }
 
+// within(n / d, low, high) for d > 0, told without the division where the
+// quotient is plainly inside, by a margin far beyond the products'
+// roundings, as for nearly every record.
+bool quotientWithin(double n, double d, double low, double high) {
+  constexpr double kMargin = 1e-9;
+  if (n >= low * d * (1 + kMargin) && n <= high * d * (1 - kMargin)) {
+    return true;
+  }
+  return within(n / d, low, high);
+}
+
 ConvertedCounts convertedCounts(const ModeRecord& m, const VerticalCounts& v) {
   return {{m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch},
           {v.display, v.frontPorch, v.sync, v.backPorch}};
@@ -163,13 +174,14 @@ Implausible implausibility(const ModeSize& size, const ModeRecord& mode,
     return Implausible::kClock;
   }
   if (size.pixels > 0) {
-    if (!within(lineKHzOf(size.clock, size.pixels), kSlowestLineKHz,
-                kFastestLineKHz)) {
+    // lineKHzOf and frameHzOf, as quotients.
+    if (!quotientWithin(size.clock * 1e3, size.pixels, kSlowestLineKHz,
+                        kFastestLineKHz)) {
       return Implausible::kLine;
     }
     if (size.lines > 0 &&
-        !within(frameHzOf(size.clock, size.pixels, size.lines), kSlowestFrameHz,
-                kFastestFrameHz)) {
+        !quotientWithin(size.clock * 1e6, size.pixels * size.lines,
+                        kSlowestFrameHz, kFastestFrameHz)) {
       return Implausible::kFrame;
     }
   }

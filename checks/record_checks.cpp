@@ -61,7 +61,11 @@ void RecordChecks::noEqualsSign() {
 }
 
 void RecordChecks::unusualNumber(int number, float field, NumberRead read) {
-  if (!read.common) numberText_[number - 1] = {valueStart_, in_.offset()};
+  sign_ = number;
+  if (!read.common) {
+    numberText_[number - 1] = {text_.placeOf(RecordText::kValueStart),
+                               in_.offset()};
+  }
   if (!in_.good()) {
     if (in_.endOfInput()) {
       inputEnded(sign_);
@@ -98,7 +102,8 @@ void RecordChecks::checkPolarity(PolarityCode code) {
 
 // The input ended at the current "=" or in white space after it: every
 // value from there on keeps its old one.
-void RecordChecks::inputEnded(int) {
+void RecordChecks::inputEnded(int number) {
+  sign_ = number;
   stopped_ = true;
   RecordProblem problem = begin(ProblemKind::kInputEnded);
   while (timingValue(problem.equalsSign).name == nullptr) {

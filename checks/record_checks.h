@@ -39,13 +39,15 @@ class RecordChecks {
   void startValues() {
     if (in_.offset() - recordStart_ >= kHeaderCapacity) noteCutHeader();
   }
+  // The "=" at hand (sign_) is noted only on the way to a problem.
   void equalsSign(int number, SkipEnd end) {
-    sign_ = number;
-    if (end != SkipEnd::kDelimiter) afterSkip(end);
+    if (end != SkipEnd::kDelimiter) {
+      sign_ = number;
+      afterSkip(end);
+    }
   }
   void numberStart(int) {
-    valueStart_ = in_.offset();
-    text_.hold(RecordText::kValueStart, valueStart_);
+    text_.hold(RecordText::kValueStart, in_.offset());
   }
   // The tests never look at the value, so that the reading goes on while it
   // is still being formed. Where a number is not of the common form, the
@@ -59,8 +61,11 @@ class RecordChecks {
       unusualNumber(number, field, read);
     }
   }
-  void polarity(int, char c, PolarityCode code) {
-    if (!in_.good() || (c != '+' && c != '-')) checkPolarity(code);
+  void polarity(int number, char c, PolarityCode code) {
+    if (!in_.good() || (c != '+' && c != '-')) {
+      sign_ = number;
+      checkPolarity(code);
+    }
   }
   void inputEnded(int);
   // The headers passed over are found as the text is handed over, a block
@@ -127,10 +132,9 @@ class RecordChecks {
   long records_ = 0;    // records begun
   bool stopped_ = false;
   bool headersByRecord_ = false;
-  // Places as consumed offsets: where the record and the number at hand
-  // begin, and the text of each number not of the common form.
+  // Places as consumed offsets: where the record begins, and the text of
+  // each number not of the common form.
   uint64_t recordStart_ = 0;
-  uint64_t valueStart_ = 0;
   struct Span {
     uint64_t from = 0;
     uint64_t to = 0;

@@ -57,6 +57,9 @@ class RecordText final : public ConsumedText {
     place.kept = false;  // `front` and `back` are stale now
   }
 
+  /// The offset held as `which`.
+  uint64_t placeOf(Held which) const { return held_[which].at; }
+
   /// The place of the consumed offset `at`.
   TextLocation locationOf(uint64_t at);
   TextLocation locationOf(Held which);

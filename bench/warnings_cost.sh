@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # What warnings cost on a clean record: convert_bench's whole walk with
 # warnings on (BM_WalkRecordsWithWarnings) against the walk with -q
-# (BM_WalkRecords), the two run one after the other in each of RUNS runs
-# (default 20) of the benchmark program, on one core. On a machine shared
-# with other work the speed drifts from second to second, so each run's
-# pair gives one ratio, and the median of those ratios is the figure; the
-# quartiles say how far it can be trusted.
+# (BM_WalkRecords), on one core. On a machine shared with other work the
+# speed drifts from second to second, so each of RUNS runs (default 12) of
+# the benchmark program repeats the two walks REPS times (default 20) in a
+# random interleaving, and gives the ratio of their median CPU times; the
+# median of those ratios is the figure, and their quartiles say how far it
+# can be trusted.
 #
 #   bench/warnings_cost.sh [BUILD-DIR]   (default build/bench, the bench preset's)
 #
@@ -16,7 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
-runs=${RUNS:-20}
+runs=${RUNS:-12}
+reps=${REPS:-20}
 core=${CORE:-0}
 bench=$build/bench/convert_bench
 if [ ! -x "$bench" ]; then
@@ -25,14 +27,18 @@ if [ ! -x "$bench" ]; then
   exit 1
 fi
 
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 for _ in $(seq "$runs"); do
-  taskset -c "$core" "$bench" --benchmark_filter='^BM_WalkRecords' \
-    --benchmark_min_time=0.05 2>/dev/null |
-    awk '$1 == "BM_WalkRecords/1000" { quiet = $4 }
-         $1 == "BM_WalkRecordsWithWarnings/1000" { warned = $4 }
-         END { printf "%.4f %d %d\n", warned / quiet - 1, quiet, warned }'
+  out=$(taskset -c "$core" "$bench" --benchmark_filter='^BM_WalkRecords' \
+    --benchmark_min_time=0.01 --benchmark_repetitions="$reps" \
+    --benchmark_enable_random_interleaving=true 2>/dev/null)
+  quiet=$(awk '$1 == "BM_WalkRecords/1000" { print $4 }' <<<"$out" | median)
+  warned=$(awk '$1 == "BM_WalkRecordsWithWarnings/1000" { print $4 }' \
+    <<<"$out" | median)
+  awk -v q="$quiet" -v w="$warned" 'BEGIN { printf "%.4f\n", w / q - 1 }'
 done | sort -g | awk '
-  { extra[NR] = $1; quiet[NR] = $2; warned[NR] = $3 }
+  { extra[NR] = $1 }
   END {
     n = NR
     printf "warnings on cost %.1f%% more than -q (median of %d runs; " \

@@ -92,8 +92,9 @@ class RecordChecks {
   /// How many problems of the current record were told.
   int told() const { return told_; }
 
-  /// The line of the current record's header. What was consumed before it
-  /// is told first, for what is told of the record next.
+  /// The line of the current record's header. What is left to tell of the
+  /// text consumed so far is told first, so that what is told of the record
+  /// next comes after it.
   long recordLine() {
     in_.handOver();
     tellHeaders();

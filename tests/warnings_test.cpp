@@ -322,12 +322,18 @@ TEST(WarningsTest, APassedOverHeaderComesBeforeItsRecord) {
   const std::string warning =
       "modes.txt:20: warning: \"[B]\" is read as values of the record before "
       "it";
-  RunOptions oneFile;
-  oneFile.stdoutPath = dir / "both.txt";
-  oneFile.wrapper = {"sh", "-c", "exec \"$@\" 2>&1", "sh"};
-  runProgram(dir.path(), {"modes.txt"}, oneFile);
-  for (const std::string& shown :
-       {runOnTerminal(dir.path(), {"modes.txt"}).out, readFile(dir / "both.txt")}) {
+  std::vector<std::string> shownAll = {
+      runOnTerminal(dir.path(), {"modes.txt"}).out};
+  // One file for both streams, by the shell: not under a launcher (an
+  // emulator), which would take the shell for the program.
+  if (runsNatively()) {
+    RunOptions oneFile;
+    oneFile.stdoutPath = dir / "both.txt";
+    oneFile.wrapper = {"sh", "-c", "exec \"$@\" 2>&1", "sh"};
+    runProgram(dir.path(), {"modes.txt"}, oneFile);
+    shownAll.push_back(readFile(dir / "both.txt"));
+  }
+  for (const std::string& shown : shownAll) {
     const size_t told = shown.find(warning);
     ASSERT_NE(told, std::string::npos) << shown;
     EXPECT_LT(told, shown.find("[A]\r\n")) << shown;

@@ -36,9 +36,12 @@ RecordText::RecordText(InputStream& in) : in_(in), start_(in.offset()) {
 
 RecordText::~RecordText() { in_.handConsumedTo(nullptr); }
 
-// A piece at a time, so that the window never outgrows its capacity.
+// A piece at a time, so that the window never outgrows its capacity. Of a
+// long piece (a block of the stream), what no place needs leaves at once.
 void RecordText::consumed(std::string_view bytes, uint64_t at) {
   if (window_.empty()) start_ = at;
+  const size_t passed = passOver(bytes, at);
+  bytes.remove_prefix(passed);
   while (!bytes.empty()) {
     if (window_.size() == kCapacity) trim();
     const size_t size = std::min(bytes.size(), kCapacity - window_.size());
@@ -49,50 +52,110 @@ void RecordText::consumed(std::string_view bytes, uint64_t at) {
   }
 }
 
-// Every "[" from window_[from] on that begins a line and no record. The
-// records' own are passed on the way: nearly always the one "[" met.
-void RecordText::findHeaders(size_t from) {
-  const char* const data = window_.data();
-  const char* const last = data + window_.size();
-  for (const char* p = data + from;
-       (p = static_cast<const char*>(std::memchr(p, '[', last - p)));
-       ++p) {
-    const uint64_t at = start_ + static_cast<uint64_t>(p - data);
+// The bytes of a long piece `bytes` (consumed from `at`, right after the
+// window) before its last kKept, counted and looked at for headers where
+// they stand rather than kept: done, and their number returned, only where
+// every place is kept already or lies after them by more than kContext, and
+// they hold no header (which the window then finds and places); else 0.
+size_t RecordText::passOver(std::string_view bytes, uint64_t at) {
+  if (bytes.size() <= 2 * kKept) return 0;
+  const size_t passed = bytes.size() - kKept;
+  const uint64_t cut = at + passed;
+  bool placesAfter = true;
+  forEachPlace([&](Place& place) {
+    placesAfter &= place.kept || place.at >= cut + kContext;
+  });
+  if (!placesAfter) return 0;
+  RecordCursor cursor = recordCursor_;
+  const std::string_view leaving = bytes.substr(0, passed);
+  if (headerIn(leaving, at, deliveredCharBefore(window_.size()), cursor)) {
+    return 0;
+  }
+  recordCursor_ = cursor;
+  countRange(window_.size());
+  count(leaving.data(), leaving.data() + leaving.size());
+  lastDelivered_ =
+      lastDeliveredOf(leaving, deliveredCharBefore(window_.size()));
+  window_.clear();
+  start_ = cut;
+  counted_ = 0;
+  return passed;
+}
+
+// Where the first "[" of `text` (consumed from the offset `at` on, after
+// the delivered character `before`) that begins a line and no record
+// stands, or nullptr. The records' own are passed on the way, in `cursor`:
+// nearly always the one "[" met.
+const char* RecordText::headerIn(std::string_view text, uint64_t at,
+                                 char before, RecordCursor& cursor) const {
+  const char* const data = text.data();
+  const char* const last = data + text.size();
+  for (const char* p = data;
+       (p = static_cast<const char*>(std::memchr(p, '[', last - p))); ++p) {
+    const uint64_t offset = at + static_cast<uint64_t>(p - data);
     bool recordsOwn = false;
-    while (nextRecordStart_ < recordStarts_.size() &&
-           recordStarts_[nextRecordStart_] <= at) {
-      lastRecordStart_ = recordStarts_[nextRecordStart_++];
-      recordsOwn = lastRecordStart_ == at;
+    while (cursor.next < recordStarts_.size() &&
+           recordStarts_[cursor.next] <= offset) {
+      cursor.last = recordStarts_[cursor.next++];
+      recordsOwn = cursor.last == offset;
     }
     if (recordsOwn) continue;
-    const char* before = p;
-    while (before != data && InputStream::isDropped(before[-1])) --before;
-    const char previous = before == data ? lastDelivered_ : before[-1];
-    if (previous != '\n') continue;
+    const char* previous = p;
+    while (previous != data && InputStream::isDropped(previous[-1])) {
+      --previous;
+    }
+    if ((previous == data ? before : previous[-1]) == '\n') return p;
+  }
+  return nullptr;
+}
+
+// Every header from window_[from] on, placed.
+void RecordText::findHeaders(size_t from) {
+  const char* const data = window_.data();
+  const std::string_view window(window_);
+  while (const char* p = headerIn(window.substr(from), start_ + from,
+                                  deliveredCharBefore(from), recordCursor_)) {
     Place header;
-    header.at = at;
+    header.at = start_ + static_cast<uint64_t>(p - data);
     header.where = locationOf(header.at);
     header.located = true;
-    header.record = lastRecordStart_;
+    header.record = recordCursor_.last;
     headers_.push_back(std::move(header));
+    from = static_cast<size_t>(p - data) + 1;
   }
-  if (nextRecordStart_ == recordStarts_.size()) {
+  if (recordCursor_.next == recordStarts_.size()) {
     recordStarts_.clear();
-    nextRecordStart_ = 0;
+    recordCursor_.next = 0;
   }
+}
+
+// The last character the text rules deliver of `text`, or `otherwise`.
+char RecordText::lastDeliveredOf(std::string_view text, char otherwise) {
+  for (size_t i = text.size(); i > 0; --i) {
+    if (!InputStream::isDropped(text[i - 1])) return text[i - 1];
+  }
+  return otherwise;
+}
+
+// The character delivered before window_[index].
+char RecordText::deliveredCharBefore(size_t index) const {
+  return lastDeliveredOf(std::string_view(window_).substr(0, index),
+                         lastDelivered_);
 }
 
 std::vector<RecordText::Header> RecordText::takeHeaders() {
   std::vector<Header> headers;
   for (const Place& place : headers_) {
     constexpr size_t kLength = kHeaderCapacity - 1;
-    std::string text = place.kept ? place.back : deliveredAfter(place.at, kLength);
+    std::string text =
+        place.kept ? place.back : deliveredAfter(place.at, kLength);
     const size_t lineEnd = text.find('\n');
-    const bool complete = lineEnd != std::string::npos || text.size() >= kLength;
+    const bool complete =
+        lineEnd != std::string::npos || text.size() >= kLength;
     text.erase(std::min(lineEnd, text.size()));
     text.resize(std::min(text.size(), kLength));
-    headers.push_back({place.where.line, std::move(text), complete,
-                       place.record});
+    headers.push_back(
+        {place.where.line, std::move(text), complete, place.record});
   }
   headers_.clear();
   return headers;
@@ -136,8 +199,7 @@ std::string RecordText::deliveredBefore(uint64_t at, size_t count) const {
 
 std::string RecordText::deliveredAfter(uint64_t at, size_t count) const {
   std::string text;
-  for (size_t i = indexOf(at); i < window_.size() && text.size() < count;
-       ++i) {
+  for (size_t i = indexOf(at); i < window_.size() && text.size() < count; ++i) {
     if (!InputStream::isDropped(window_[i])) text.push_back(window_[i]);
   }
   return text;
@@ -167,8 +229,12 @@ void RecordText::countThrough(uint64_t at) {
 
 void RecordText::countRange(size_t end) {
   if (end <= counted_) return;
-  const char* from = window_.data() + counted_;
-  const char* to = window_.data() + end;
+  count(window_.data() + counted_, window_.data() + end);
+  counted_ = end;
+}
+
+// The place after the bytes from `from` to `to`, from the place before.
+void RecordText::count(const char* from, const char* to) {
   if (long feeds = countOf('\n', from, to); feeds > 0) {
     line_ += feeds;
     column_ = 1;
@@ -176,7 +242,6 @@ void RecordText::countRange(size_t end) {
     while (from[-1] != '\n') --from;  // back to the last line's start
   }
   column_ += static_cast<long>(to - from) - countOf('\r', from, to);
-  counted_ = end;
 }
 
 // The text a message needs around a place that is about to leave memory.
@@ -196,12 +261,7 @@ void RecordText::trim() {
   });
   countThrough(cut);
   const size_t index = indexOf(cut);
-  for (size_t i = index; i > 0; --i) {
-    if (!InputStream::isDropped(window_[i - 1])) {
-      lastDelivered_ = window_[i - 1];
-      break;
-    }
-  }
+  lastDelivered_ = deliveredCharBefore(index);
   window_.erase(0, index);
   start_ = cut;
   counted_ -= index;

@@ -107,7 +107,18 @@ class RecordText final : public ConsumedText {
   }
   std::string deliveredBefore(uint64_t at, size_t count) const;
   std::string deliveredAfter(uint64_t at, size_t count) const;
+  // The records' starts passed: the next in recordStarts_, the last one.
+  struct RecordCursor {
+    size_t next = 0;
+    uint64_t last = 0;
+  };
+  size_t passOver(std::string_view bytes, uint64_t at);
+  const char* headerIn(std::string_view text, uint64_t at, char before,
+                       RecordCursor& cursor) const;
   void findHeaders(size_t from);
+  static char lastDeliveredOf(std::string_view text, char otherwise);
+  char deliveredCharBefore(size_t index) const;
+  void count(const char* from, const char* to);
   void countThrough(uint64_t at);
   void countRange(size_t end);
   void keepAround(Place& place);
@@ -124,11 +135,10 @@ class RecordText final : public ConsumedText {
   long column_ = 1;
   char lastDelivered_ = 0;  // the last character before window_
   std::array<Place, kHeldCount> held_;
-  // The starts of the records not yet passed by findHeaders, and the last
-  // one passed.
+  // The starts of the records noted, and how far the look for headers has
+  // passed them.
   std::vector<uint64_t> recordStarts_;
-  size_t nextRecordStart_ = 0;
-  uint64_t lastRecordStart_ = 0;
+  RecordCursor recordCursor_;
   std::vector<Place> headers_;
 };
 

@@ -47,24 +47,34 @@ TEST(RecordTextTest, LocationCountsDeliveredCharacters) {
 }
 
 // A held place keeps its location and the text around it, also once it
-// has left memory.
+// has left memory; so does a header found far on. Handed over in blocks
+// of 4 KiB, and of 64 KiB, most of which leaves memory without being kept.
 TEST(RecordTextTest, HeldPlacesAcrossManyBlocks) {
   std::string bytes = "ab\r\n=\r\n 12,5 rest\n";
-  for (int i = 0; i < 40000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
-  InputStream in = InputStream::fromSource(piecesOf(bytes, {4096}));
-  RecordText text(in);
-  for (int i = 0; i < 6; ++i) in.get();  // up to "1"
-  text.hold(RecordText::kValueStart, in.offset());
-  while (in.get() != InputStream::kEnd) {
+  for (int i = 0; i < 40000; ++i) {
+    bytes += (i == 30000 ? "[deep] " : "line ") + std::to_string(i) + "\r\n";
   }
-  in.handOver();
-  EXPECT_EQ(text.locationOf(RecordText::kValueStart).line, 3);
-  EXPECT_EQ(text.locationOf(RecordText::kValueStart).column, 2);
-  EXPECT_EQ(text.before(RecordText::kValueStart, 5), "b\n=\n ");
-  EXPECT_EQ(text.after(RecordText::kValueStart, 4), "12,5");
-  TextLocation end = text.locationOf(in.offset());
-  EXPECT_EQ(end.line, 40004);
-  EXPECT_EQ(end.column, 1);
+  for (size_t size : {4096, 100000}) {
+    SCOPED_TRACE(size);
+    InputStream in = InputStream::fromSource(piecesOf(bytes, {size}));
+    RecordText text(in);
+    for (int i = 0; i < 6; ++i) in.get();  // up to "1"
+    text.hold(RecordText::kValueStart, in.offset());
+    while (in.get() != InputStream::kEnd) {
+    }
+    in.handOver();
+    EXPECT_EQ(text.locationOf(RecordText::kValueStart).line, 3);
+    EXPECT_EQ(text.locationOf(RecordText::kValueStart).column, 2);
+    EXPECT_EQ(text.before(RecordText::kValueStart, 5), "b\n=\n ");
+    EXPECT_EQ(text.after(RecordText::kValueStart, 4), "12,5");
+    std::vector<RecordText::Header> headers = text.takeHeaders();
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].line, 30004);
+    EXPECT_EQ(headers[0].text, "[deep] 30000");
+    TextLocation end = text.locationOf(in.offset());
+    EXPECT_EQ(end.line, 40004);
+    EXPECT_EQ(end.column, 1);
+  }
 }
 
 TEST(RecordTextTest, FindsTheLinesThatBeginWithABracket) {

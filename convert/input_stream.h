@@ -117,11 +117,6 @@ class InputStream {
   void handOver() {
     if (sink_ != nullptr && handed_ != position_) handOverNow();
   }
-  /// What was consumed since the sink was last told, as it stands in the
-  /// file, up to the next character; valid until the stream reads on.
-  std::string_view notHandedOver() const {
-    return {buffer_.data() + handed_, position_ - handed_};
-  }
 
   /// Up to `count` of the characters that the text rules deliver from the
   /// next one on, ending before the first for which `stop` holds or at the

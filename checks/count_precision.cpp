@@ -409,11 +409,14 @@ bool fixesOnly(uint64_t a, uint64_t h, uint64_t q, uint64_t nq) {
 // Whether every value is one the pass takes (see above), gathered over the
 // ten without a branch: the digits less one (0 wraps to the largest), and
 // the exponents as unsigned decimals (a positive one counts as very many).
-bool quicklyWeighed(const WrittenValues& values) {
+// `at` gives the value of each ModeValue, where it is kept.
+template <class At>
+bool quicklyWeighed(At at) {
   uint64_t digitsBelow = 0;
   uint32_t decimals = 0;
   bool negative = false;
-  for (const WrittenNumber& n : values) {
+  for (int i = 0; i < kModeValueCount; ++i) {
+    const WrittenNumber& n = at(static_cast<ModeValue>(i));
     digitsBelow |= n.digits - 1;
     decimals = std::max(decimals, -static_cast<uint32_t>(n.exponent));
     negative |= n.negative;
@@ -443,23 +446,6 @@ bool fixedOverWrittenLine(const WrittenNumber& time, const WrittenNumber& line,
   return lowFits && highFits;
 }
 
-}  // namespace
-
-bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
-  WrittenValues values;
-  for (int i = 0; i < kModeValueCount; ++i) {
-    if (!w.values[i]) return false;
-    values[i] = *w.values[i];
-  }
-  ModeRecord mode;
-  mode.hDisp = converted.horizontal[0];
-  mode.hFrontPorch = converted.horizontal[1];
-  mode.hSync = converted.horizontal[2];
-  mode.hBackPorch = converted.horizontal[3];
-  const auto& [display, frontPorch, sync, backPorch] = converted.vertical;
-  return plainlyFixed(values, mode, {display, frontPorch, sync, backPorch});
-}
-
 // The counts where the converter leaves them, in the order of
 // kHorizontalTimes and kVerticalTimes.
 constexpr int64_t ModeRecord::*kHorizontalCounts[] = {
@@ -469,12 +455,11 @@ constexpr std::optional<int64_t> VerticalCounts::*kVerticalCounts[] = {
     &VerticalCounts::display, &VerticalCounts::frontPorch,
     &VerticalCounts::sync, &VerticalCounts::backPorch};
 
-bool plainlyFixed(const WrittenValues& w, const ModeRecord& mode,
-                  const VerticalCounts& verticalCounts) {
-  if (!quicklyWeighed(w)) return false;
-  auto at = [&w](ModeValue value) -> const WrittenNumber& {
-    return w[static_cast<int>(value)];
-  };
+// The quick pass over the ten values, each given by `at` where it is kept.
+template <class At>
+bool plainlyFixedAt(At at, const ModeRecord& mode,
+                    const VerticalCounts& verticalCounts) {
+  if (!quicklyWeighed(at)) return false;
   const WrittenNumber& clock = at(ModeValue::kPixelClock);
   const WrittenNumber& line = at(ModeValue::kLinePeriod);
   // A line period of 1 may give the vertical values in lines, and one of
@@ -534,6 +519,32 @@ bool plainlyFixed(const WrittenValues& w, const ModeRecord& mode,
     if (!fixesOnly(2 * t.digits * c, c, q, m * q)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
+  for (const std::optional<WrittenNumber>& value : w.values) {
+    if (!value) return false;
+  }
+  ModeRecord mode;
+  mode.hDisp = converted.horizontal[0];
+  mode.hFrontPorch = converted.horizontal[1];
+  mode.hSync = converted.horizontal[2];
+  mode.hBackPorch = converted.horizontal[3];
+  const auto& [display, frontPorch, sync, backPorch] = converted.vertical;
+  return plainlyFixedAt(
+      [&w](ModeValue value) -> const WrittenNumber& { return *w[value]; },
+      mode, {display, frontPorch, sync, backPorch});
+}
+
+bool plainlyFixed(const ScannedNumbers& numbers, const ModeRecord& mode,
+                  const VerticalCounts& vertical) {
+  return plainlyFixedAt(
+      [&numbers](ModeValue value) -> const WrittenNumber& {
+        return numbers[kEqualsSignOf[static_cast<int>(value)] - 1];
+      },
+      mode, vertical);
 }
 
 std::optional<WrittenNumber> writtenNumberOf(std::string_view text) {

@@ -202,14 +202,21 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
 bool plainlyFixed(const WrittenTiming& written,
                   const ConvertedCounts& converted);
 
-/// The same for the ten values as a reader scanned them, in the order of
-/// ModeValue, none of them missing, and the counts where the converter
-/// left them (the horizontal ones in `mode`): read one at a time there, as
-/// they were just stored so (a copy of several at once would wait for the
-/// stores). A value beyond what the quick pass takes (too many digits or
-/// decimals, say) makes it false.
-using WrittenValues = std::array<WrittenNumber, kModeValueCount>;
-bool plainlyFixed(const WrittenValues& values, const ModeRecord& mode,
+/// The "=" (from 1) whose number each ModeValue is read from.
+inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
+                                                         9,  12, 14, 15, 16};
+
+/// The numbers of a record as a reader scanned them, where it left them:
+/// by the "=" they follow, less one.
+using ScannedNumbers = std::array<WrittenNumber, 18>;
+
+/// The same for a record whose ten values were each scanned into
+/// `numbers`, and whose counts are where the converter left them (the
+/// horizontal ones in `mode`): each read one at a time there, as it was
+/// just stored so (a copy of several at once would wait for the stores). A
+/// value beyond what the quick pass takes (too many digits or decimals,
+/// say) makes it false.
+bool plainlyFixed(const ScannedNumbers& numbers, const ModeRecord& mode,
                   const VerticalCounts& vertical);
 
 }  // namespace vorelta

@@ -263,8 +263,9 @@ std::string describeStop(const TimingRecord& t) {
 }
 
 bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
-                  const VerticalCounts& vertical, const WrittenValues& values) {
-  return plainlyFixed(values, mode, vertical) &&
+                  const VerticalCounts& vertical,
+                  const ScannedNumbers& numbers) {
+  return plainlyFixed(numbers, mode, vertical) &&
          implausibility(sizeOf(timing, mode, vertical), mode, vertical) ==
              Implausible::kNothing;
 }

@@ -2,7 +2,6 @@
 #ifndef VORELTA_CHECKS_MODE_CHECKS_H_
 #define VORELTA_CHECKS_MODE_CHECKS_H_
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -12,18 +11,6 @@
 #include "convert/records.h"
 
 namespace vorelta {
-
-/// The "=" (from 1) whose number each ModeValue is read from.
-inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
-                                                         9,  12, 14, 15, 16};
-
-/// The ModeValue that the number after each "=" is (its index), or -1.
-inline constexpr std::array<int, 18> kModeValueOfSign = [] {
-  std::array<int, 18> values{};
-  values.fill(-1);
-  for (int i = 0; i < kModeValueCount; ++i) values[kEqualsSignOf[i] - 1] = i;
-  return values;
-}();
 
 /// The checks of a record whose values all read, made once its counts are
 /// formed (the horizontal ones in `mode`) and before anything of it is
@@ -40,10 +27,11 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
 
 /// Whether checkMode finds nothing, told quickly: true only for a record
 /// that can be a display mode and whose digits plainly fix every count
-/// (plainlyFixed); false where that cannot be told so quickly. `values` are
-/// its ten values as written, each of them scanned.
+/// (plainlyFixed); false where that cannot be told so quickly. `numbers`
+/// are its numbers as scanned, its ten values each among them.
 bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
-                  const VerticalCounts& vertical, const WrittenValues& values);
+                  const VerticalCounts& vertical,
+                  const ScannedNumbers& numbers);
 
 /// What stops the conversion of `timing` with a floating-point failure:
 /// the first count, in the order the converter forms them, that cannot be

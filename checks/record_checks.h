@@ -50,13 +50,12 @@ class RecordChecks {
     text_.hold(RecordText::kValueStart, in_.offset());
   }
   // The tests never look at the value, so that the reading goes on while it
-  // is still being formed. Where a number is not of the common form, the
+  // is still being formed. Each number is kept by its "=", with no table
+  // looked up on the way. Where a number is not of the common form, the
   // checks weigh its text, and keep where it stands.
   void number(int number, const float& field, NumberRead read) {
-    if (const int value = kModeValueOfSign[number - 1]; value >= 0) {
-      scanned_[value] = {read.digits, read.exponent, read.negative};
-      scannedCommon_[value] = read.common;
-    }
+    scanned_[number - 1] = {read.digits, read.exponent, read.negative};
+    scannedCommon_[number - 1] = read.common;
     if (!read.plain || read.range != Range::kWithin) {
       unusualNumber(number, field, read);
     }
@@ -141,10 +140,10 @@ class RecordChecks {
     uint64_t to = 0;
   };
   std::array<Span, 18> numberText_{};
-  // The digits of the values the counts come from, as the reader scanned
-  // them, and whether it scanned each in the common form.
-  WrittenValues scanned_{};
-  std::array<bool, kModeValueCount> scannedCommon_{};
+  // The digits of the numbers as the reader scanned them, and whether it
+  // scanned each in the common form, by the "=" they follow (less one).
+  ScannedNumbers scanned_{};
+  std::array<bool, 18> scannedCommon_{};
 };
 
 }  // namespace vorelta

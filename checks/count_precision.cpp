@@ -416,7 +416,7 @@ bool quicklyWeighed(At at) {
   uint32_t decimals = 0;
   bool negative = false;
   for (int i = 0; i < kModeValueCount; ++i) {
-    const WrittenNumber& n = at(static_cast<ModeValue>(i));
+    const auto& n = at(static_cast<ModeValue>(i));
     digitsBelow |= n.digits - 1;
     decimals = std::max(decimals, -static_cast<uint32_t>(n.exponent));
     negative |= n.negative;
@@ -432,8 +432,8 @@ bool quicklyWeighed(At at) {
 // power going to the side it multiplies, lie above m - 1, around m and
 // below m + 1. Preconditions: both values taken by the pass, L >= 2, and
 // (m + 1) (2L + 2) at most kLargestFactors[6].
-bool fixedOverWrittenLine(const WrittenNumber& time, const WrittenNumber& line,
-                          uint64_t m) {
+template <class Number>
+bool fixedOverWrittenLine(const Number& time, const Number& line, uint64_t m) {
   const LineScales& s =
       kLineScales[time.exponent - line.exponent + kQuickDecimals];
   const uint64_t twice = 2 * time.digits * s.time;
@@ -455,13 +455,15 @@ constexpr std::optional<int64_t> VerticalCounts::*kVerticalCounts[] = {
     &VerticalCounts::display, &VerticalCounts::frontPorch,
     &VerticalCounts::sync, &VerticalCounts::backPorch};
 
-// The quick pass over the ten values, each given by `at` where it is kept.
+// The quick pass over the ten values, each given by `at` where it is kept
+// (a WrittenNumber or a NumberRead: what counts is its digits, exponent
+// and sign).
 template <class At>
 bool plainlyFixedAt(At at, const ModeRecord& mode,
                     const VerticalCounts& verticalCounts) {
   if (!quicklyWeighed(at)) return false;
-  const WrittenNumber& clock = at(ModeValue::kPixelClock);
-  const WrittenNumber& line = at(ModeValue::kLinePeriod);
+  const auto& clock = at(ModeValue::kPixelClock);
+  const auto& line = at(ModeValue::kLinePeriod);
   // A line period of 1 may give the vertical values in lines, and one of
   // digit 1 is taken within half a unit below: the exact pass decides.
   if (line.digits <= 1 || line.digits == kPowersOfTen[-line.exponent]) {
@@ -489,7 +491,7 @@ bool plainlyFixedAt(At at, const ModeRecord& mode,
   const uint64_t* const twicePowers = &kTwicePowersOfTen[-clock.exponent];
   uint64_t pixels = 0;
   for (int i = 0; i < 4; ++i) {
-    const WrittenNumber& t = at(kHorizontalTimes[i]);
+    const auto& t = at(kHorizontalTimes[i]);
     const auto n = static_cast<uint64_t>(mode.*kHorizontalCounts[i]);
     const uint64_t q = twicePowers[-t.exponent];
     if (!fixesOnly(2 * t.digits * c, c, q, n * q)) return false;
@@ -509,7 +511,7 @@ bool plainlyFixedAt(At at, const ModeRecord& mode,
   // first. Otherwise, over the line the horizontal counts make: time x
   // clock / pixels is from (2t - 1) c to (2t + 1) c over 2 pixels 10^k.
   for (int i = 0; i < 4; ++i) {
-    const WrittenNumber& t = at(kVerticalTimes[i]);
+    const auto& t = at(kVerticalTimes[i]);
     const auto m =
         static_cast<uint64_t>(*(verticalCounts.*kVerticalCounts[i]));
     if (fixedOverWrittenLine(t, line, m)) continue;
@@ -541,7 +543,7 @@ bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
 bool plainlyFixed(const ScannedNumbers& numbers, const ModeRecord& mode,
                   const VerticalCounts& vertical) {
   return plainlyFixedAt(
-      [&numbers](ModeValue value) -> const WrittenNumber& {
+      [&numbers](ModeValue value) -> const NumberRead& {
         return numbers[kEqualsSignOf[static_cast<int>(value)] - 1];
       },
       mode, vertical);

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "convert/arithmetic.h"
+#include "convert/reader.h"
 #include "convert/records.h"
 
 namespace vorelta {
@@ -206,12 +207,13 @@ bool plainlyFixed(const WrittenTiming& written,
 inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
                                                          9,  12, 14, 15, 16};
 
-/// The numbers of a record as a reader scanned them, where it left them:
-/// by the "=" they follow, less one.
-using ScannedNumbers = std::array<WrittenNumber, 18>;
+/// The numbers of a record as the reader scanned them, where it told them
+/// (its digits, exponent and sign, and whether they were set): by the "="
+/// they follow, less one.
+using ScannedNumbers = std::array<NumberRead, 18>;
 
-/// The same for a record whose ten values were each scanned into
-/// `numbers`, and whose counts are where the converter left them (the
+/// The same for a record whose ten values were each scanned in the common
+/// form into `numbers`, and whose counts are where the converter left them (the
 /// horizontal ones in `mode`): each read one at a time there, as it was
 /// just stored so (a copy of several at once would wait for the stores). A
 /// value beyond what the quick pass takes (too many digits or decimals,

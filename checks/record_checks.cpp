@@ -121,7 +121,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   // Nearly every record: each value scanned in the common form, and the
   // counts plainly what their digits fix.
   bool everyScanned = true;
-  for (const int sign : kEqualsSignOf) everyScanned &= scannedCommon_[sign - 1];
+  for (const int sign : kEqualsSignOf) everyScanned &= scanned_[sign - 1].common;
   if (everyScanned && plainlyClean(timing, mode, vertical, scanned_)) return;
   in_.handOver();  // the text of the numbers not scanned
   // A record that took a header for values is off for that reason; the
@@ -133,8 +133,7 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
   for (int i = 0; i < kModeValueCount; ++i) {
     const int sign = kEqualsSignOf[i] - 1;
     // The reader scanned the common form already; the rest from its text.
-    if (scannedCommon_[sign]) {
-      const WrittenNumber& read = scanned_[sign];
+    if (const NumberRead& read = scanned_[sign]; read.common) {
       written.values[i] =
           writtenNumberOf(read.negative, read.digits, read.exponent);
       continue;

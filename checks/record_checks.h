@@ -54,8 +54,7 @@ class RecordChecks {
   // looked up on the way. Where a number is not of the common form, the
   // checks weigh its text, and keep where it stands.
   void number(int number, const float& field, NumberRead read) {
-    scanned_[number - 1] = {read.digits, read.exponent, read.negative};
-    scannedCommon_[number - 1] = read.common;
+    scanned_[number - 1] = read;
     if (!read.plain || read.range != Range::kWithin) {
       unusualNumber(number, field, read);
     }
@@ -140,10 +139,8 @@ class RecordChecks {
     uint64_t to = 0;
   };
   std::array<Span, 18> numberText_{};
-  // The digits of the numbers as the reader scanned them, and whether it
-  // scanned each in the common form, by the "=" they follow (less one).
+  // The numbers as the reader scanned them, by the "=" they follow.
   ScannedNumbers scanned_{};
-  std::array<bool, 18> scannedCommon_{};
 };
 
 }  // namespace vorelta

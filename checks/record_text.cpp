@@ -66,10 +66,13 @@ size_t RecordText::passOver(std::string_view bytes, uint64_t at) {
     placesAfter &= place.kept || place.at >= cut + kContext;
   });
   if (!placesAfter) return 0;
-  RecordCursor cursor = recordCursor_;
   const std::string_view leaving = bytes.substr(0, passed);
-  if (headerIn(leaving, at, deliveredCharBefore(window_.size()), cursor)) {
-    return 0;
+  RecordCursor cursor = recordCursor_;
+  if (!onlyRecordsBrackets(leaving, cut, cursor)) {
+    cursor = recordCursor_;
+    if (headerIn(leaving, at, deliveredCharBefore(window_.size()), cursor)) {
+      return 0;
+    }
   }
   recordCursor_ = cursor;
   countRange(window_.size());
@@ -109,19 +112,38 @@ const char* RecordText::headerIn(std::string_view text, uint64_t at,
   return nullptr;
 }
 
+// Whether every "[" of `text`, which ends before the offset `end`, is the
+// start of a record, as nearly always: then there are as many of them as
+// starts of records from `cursor` on before `end`, which it passes.
+bool RecordText::onlyRecordsBrackets(std::string_view text, uint64_t end,
+                                     RecordCursor& cursor) const {
+  const size_t first = cursor.next;
+  while (cursor.next < recordStarts_.size() &&
+         recordStarts_[cursor.next] < end) {
+    cursor.last = recordStarts_[cursor.next++];
+  }
+  const auto starts = static_cast<long>(cursor.next - first);
+  return countOf('[', text.data(), text.data() + text.size()) == starts;
+}
+
 // Every header from window_[from] on, placed.
 void RecordText::findHeaders(size_t from) {
   const char* const data = window_.data();
   const std::string_view window(window_);
-  while (const char* p = headerIn(window.substr(from), start_ + from,
-                                  deliveredCharBefore(from), recordCursor_)) {
-    Place header;
-    header.at = start_ + static_cast<uint64_t>(p - data);
-    header.where = locationOf(header.at);
-    header.located = true;
-    header.record = recordCursor_.last;
-    headers_.push_back(std::move(header));
-    from = static_cast<size_t>(p - data) + 1;
+  RecordCursor cursor = recordCursor_;
+  if (onlyRecordsBrackets(window.substr(from), end(), cursor)) {
+    recordCursor_ = cursor;
+  } else {
+    while (const char* p = headerIn(window.substr(from), start_ + from,
+                                    deliveredCharBefore(from), recordCursor_)) {
+      Place header;
+      header.at = start_ + static_cast<uint64_t>(p - data);
+      header.where = locationOf(header.at);
+      header.located = true;
+      header.record = recordCursor_.last;
+      headers_.push_back(std::move(header));
+      from = static_cast<size_t>(p - data) + 1;
+    }
   }
   if (recordCursor_.next == recordStarts_.size()) {
     recordStarts_.clear();

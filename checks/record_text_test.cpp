@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -94,6 +95,35 @@ TEST(RecordTextTest, FindsTheLinesThatBeginWithABracket) {
   EXPECT_EQ(headers[1].text, "[C");
   EXPECT_FALSE(headers[1].complete);
   EXPECT_TRUE(text.takeHeaders().empty());
+}
+
+// Records' own brackets are told apart from a header among them, in the
+// text kept and in the text that leaves memory at once, and so is a "["
+// within a line.
+TEST(RecordTextTest, FindsAHeaderAmongManyRecords) {
+  std::string bytes;
+  std::vector<size_t> starts;
+  for (int i = 0; i < 3000; ++i) {
+    starts.push_back(bytes.size());
+    bytes += "[r" + std::to_string(i) + "]\nH = 1" + (i == 10 ? " [us]" : "");
+    bytes += i == 2000 ? "\n[passed]\n" : "\n";
+  }
+  for (size_t size : {4096, 100000}) {
+    SCOPED_TRACE(size);
+    InputStream in = InputStream::fromSource(piecesOf(bytes, {size}));
+    RecordText text(in);
+    for (size_t i = 0; i < starts.size(); ++i) {
+      text.noteRecordStart(starts[i]);
+      const size_t next = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+      while (in.offset() < next) in.get();
+    }
+    in.handOver();
+    std::vector<RecordText::Header> headers = text.takeHeaders();
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].line, 2 * 2001 + 1);
+    EXPECT_EQ(headers[0].text, "[passed]");
+    EXPECT_EQ(headers[0].record, starts[2000]);
+  }
 }
 
 }  // namespace

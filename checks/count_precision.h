@@ -212,12 +212,12 @@ inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
 /// they follow, less one.
 using ScannedNumbers = std::array<NumberRead, 18>;
 
-/// The same for a record whose ten values were each scanned in the common
-/// form into `numbers`, and whose counts are where the converter left them (the
-/// horizontal ones in `mode`): each read one at a time there, as it was
-/// just stored so (a copy of several at once would wait for the stores). A
-/// value beyond what the quick pass takes (too many digits or decimals,
-/// say) makes it false.
+/// The same for the ten values of a record as scanned into `numbers`, and
+/// its counts where the converter left them (the horizontal ones in
+/// `mode`): each read one at a time there, as it was just stored so (a copy
+/// of several at once would wait for the stores). A value beyond what the
+/// quick pass takes (too many digits or decimals, say, or one not scanned
+/// in the common form, told with digits 0) makes it false.
 bool plainlyFixed(const ScannedNumbers& numbers, const ModeRecord& mode,
                   const VerticalCounts& vertical);
 

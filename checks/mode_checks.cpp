@@ -265,9 +265,16 @@ std::string describeStop(const TimingRecord& t) {
 bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
                   const VerticalCounts& vertical,
                   const ScannedNumbers& numbers) {
-  return plainlyFixed(numbers, mode, vertical) &&
-         implausibility(sizeOf(timing, mode, vertical), mode, vertical) ==
-             Implausible::kNothing;
+  if (!plainlyFixed(numbers, mode, vertical)) return false;
+  // The quick pass takes only counts below 2^20, every one of them formed:
+  // summed as whole numbers, as sizeOf would.
+  const int64_t pixels =
+      mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
+  const int64_t lines = *vertical.display + *vertical.frontPorch +
+                        *vertical.sync + *vertical.backPorch;
+  const ModeSize size = {timing.pixelClockMHz, static_cast<double>(pixels),
+                         static_cast<double>(lines)};
+  return implausibility(size, mode, vertical) == Implausible::kNothing;
 }
 
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,

@@ -118,11 +118,10 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
                                const ModeRecord& mode,
                                const VerticalCounts& vertical) {
   if (told_ != 0) return;
-  // Nearly every record: each value scanned in the common form, and the
-  // counts plainly what their digits fix.
-  bool everyScanned = true;
-  for (const int sign : kEqualsSignOf) everyScanned &= scanned_[sign - 1].common;
-  if (everyScanned && plainlyClean(timing, mode, vertical, scanned_)) return;
+  // Nearly every record: the counts plainly what their digits fix. Every
+  // number of a record told nothing of was scanned, and one not scanned in
+  // the common form has digits 0, which the quick pass does not take.
+  if (plainlyClean(timing, mode, vertical, scanned_)) return;
   in_.handOver();  // the text of the numbers not scanned
   // A record that took a header for values is off for that reason; the
   // headers are found as its text is handed over.

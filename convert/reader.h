@@ -26,7 +26,7 @@ enum class SkipEnd { kDelimiter, kLimit, kEnd, kIdle };
 /// no "," after it, so that only its range can be wrong with it, and the
 /// range. A number of the common form also tells its digits as written:
 /// the integer of them and the decimal exponent of the last ("0.130" is
-/// 130 and -3), for the checks of what they fix.
+/// 130 and -3), for the checks of what they fix; any other, digits 0.
 /// Sixteen bytes, so that it comes back in two registers: one stored and
 /// read back in pieces costs a stall for every number.
 struct NumberRead {

@@ -11,8 +11,12 @@
 #
 #   bench/warnings_cost.sh [BUILD-DIR]   (default build/bench, the bench preset's)
 #
-# CORE (default 0) is the core it runs on. Prints numbers only; it judges
-# nothing.
+# CORE (default 0) is the core it runs on. On a machine shared with other
+# work, the other hardware thread of that core may be busy: both walks then
+# run about 1.7 times slower, and the share of the warnings reads some five
+# points higher. So the runs at full speed (those whose -q walk takes at most
+# 15% longer than the fastest run's) are also given on their own. Prints
+# numbers only; it judges nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,13 +40,16 @@ for _ in $(seq "$runs"); do
   quiet=$(awk '$1 == "BM_WalkRecords/1000" { print $4 }' <<<"$out" | median)
   warned=$(awk '$1 == "BM_WalkRecordsWithWarnings/1000" { print $4 }' \
     <<<"$out" | median)
-  awk -v q="$quiet" -v w="$warned" 'BEGIN { printf "%.4f\n", w / q - 1 }'
+  awk -v q="$quiet" -v w="$warned" 'BEGIN { printf "%.4f %.1f\n", w / q - 1, q / 1000 }'
 done | sort -g | awk '
-  { extra[NR] = $1 }
+  { extra[NR] = $1; quiet[NR] = $2; if (NR == 1 || $2 < fastest) fastest = $2 }
+  function tell(what, n, e) {
+    printf "%s %.1f%% (median of %d runs; quartiles %.1f%% and %.1f%%)\n",
+           what, 100 * e[int((n + 1) / 2)], n, 100 * e[int((n + 3) / 4)],
+           100 * e[int((3 * n + 3) / 4)]
+  }
   END {
-    n = NR
-    printf "warnings on cost %.1f%% more than -q (median of %d runs; " \
-           "quartiles %.1f%% and %.1f%%)\n",
-           100 * extra[int((n + 1) / 2)], n, 100 * extra[int((n + 3) / 4)],
-           100 * extra[int((3 * n + 3) / 4)]
+    tell("warnings on cost more than -q by", NR, extra)
+    for (i = 1; i <= NR; ++i) if (quiet[i] <= 1.15 * fastest) full[++m] = extra[i]
+    tell(sprintf("at full speed (-q from %.0f ns a record):", fastest), m, full)
   }'

@@ -96,13 +96,9 @@ const char* RecordText::headerIn(std::string_view text, uint64_t at,
   for (const char* p = data;
        (p = static_cast<const char*>(std::memchr(p, '[', last - p))); ++p) {
     const uint64_t offset = at + static_cast<uint64_t>(p - data);
-    bool recordsOwn = false;
-    while (cursor.next < recordStarts_.size() &&
-           recordStarts_[cursor.next] <= offset) {
-      cursor.last = recordStarts_[cursor.next++];
-      recordsOwn = cursor.last == offset;
+    if (passRecordStarts(cursor, offset + 1) > 0 && cursor.last == offset) {
+      continue;  // a record's own
     }
-    if (recordsOwn) continue;
     const char* previous = p;
     while (previous != data && InputStream::isDropped(previous[-1])) {
       --previous;
@@ -112,17 +108,23 @@ const char* RecordText::headerIn(std::string_view text, uint64_t at,
   return nullptr;
 }
 
-// Whether every "[" of `text`, which ends before the offset `end`, is the
-// start of a record, as nearly always: then there are as many of them as
-// starts of records from `cursor` on before `end`, which it passes.
-bool RecordText::onlyRecordsBrackets(std::string_view text, uint64_t end,
-                                     RecordCursor& cursor) const {
+// Passes `cursor` over the records' starts before the offset `end`, and
+// tells how many there were.
+size_t RecordText::passRecordStarts(RecordCursor& cursor, uint64_t end) const {
   const size_t first = cursor.next;
   while (cursor.next < recordStarts_.size() &&
          recordStarts_[cursor.next] < end) {
     cursor.last = recordStarts_[cursor.next++];
   }
-  const auto starts = static_cast<long>(cursor.next - first);
+  return cursor.next - first;
+}
+
+// Whether every "[" of `text`, which ends before the offset `end`, is the
+// start of a record, as nearly always: then there are as many of them as
+// starts of records from `cursor` on before `end`, which it passes.
+bool RecordText::onlyRecordsBrackets(std::string_view text, uint64_t end,
+                                     RecordCursor& cursor) const {
+  const auto starts = static_cast<long>(passRecordStarts(cursor, end));
   return countOf('[', text.data(), text.data() + text.size()) == starts;
 }
 

@@ -113,6 +113,7 @@ class RecordText final : public ConsumedText {
     uint64_t last = 0;
   };
   size_t passOver(std::string_view bytes, uint64_t at);
+  size_t passRecordStarts(RecordCursor& cursor, uint64_t end) const;
   bool onlyRecordsBrackets(std::string_view text, uint64_t end,
                            RecordCursor& cursor) const;
   const char* headerIn(std::string_view text, uint64_t at, char before,

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "driver/driver.h"
 #include "convert/arithmetic.h"
 #include "convert/reader.h"
 #include "convert/writer.h"
+#include "driver/driver.h"
 
 namespace vorelta {
 namespace {

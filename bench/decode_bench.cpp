@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "driver/decode.h"
 #include "convert/arithmetic.h"
 #include "decode/decimal_search.h"
+#include "driver/decode.h"
 
 namespace vorelta {
 namespace {

@@ -239,9 +239,8 @@ int main(int argc, char** argv) {
       skipThrough('\n');
   }
   flushHeld();
-  if (records != NULL &&
-      (fsync(outputFd) != 0 || close(outputFd) != 0 ||
-       rename(temporary, records) != 0)) {
+  if (records != NULL && (fsync(outputFd) != 0 || close(outputFd) != 0 ||
+                          rename(temporary, records) != 0)) {
     perror(records);
     unlink(temporary);
     return 1;

@@ -93,10 +93,10 @@ double powerOfTen(int exponent) {
   static constexpr double kPowers[] = {
       1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr double kTenths[] = {
-      1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-      1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
-      1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+  static constexpr double kTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,
+                                       1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
+                                       1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17,
+                                       1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
   const int magnitude = std::abs(exponent);
   if (magnitude <= 22) {
     return exponent < 0 ? kTenths[magnitude] : kPowers[magnitude];
@@ -114,8 +114,7 @@ double real(uint64_t factor) {
 
 // The ratio within a few roundings.
 double approximate(const Ratio& r) {
-  return real(r.numerator[0]) * real(r.numerator[1]) *
-         powerOfTen(r.exponent) /
+  return real(r.numerator[0]) * real(r.numerator[1]) * powerOfTen(r.exponent) /
          (real(r.denominator[0]) * real(r.denominator[1]));
 }
 
@@ -228,18 +227,19 @@ std::optional<std::array<int64_t, 8>> exactCounts(const WrittenTiming& w,
   for (int i = 0; i < 4; ++i) {
     const WrittenNumber& t = *w[kHorizontalTimes[i]];
     if (!isTime(t)) return std::nullopt;
-    if (!isExactly({{t.digits, clock.digits}, {1, 1}, t.exponent + clock.exponent},
-                   counts[i])) {
+    if (!isExactly(
+            {{t.digits, clock.digits}, {1, 1}, t.exponent + clock.exponent},
+            counts[i])) {
       return std::nullopt;
     }
     total += counts[i];
   }
   int64_t lineCount = 0;
-  if (!inLines &&
-      (!isExactly({{line.digits, clock.digits}, {1, 1},
-                   line.exponent + clock.exponent},
-                  lineCount) ||
-       lineCount != total)) {
+  if (!inLines && (!isExactly({{line.digits, clock.digits},
+                               {1, 1},
+                               line.exponent + clock.exponent},
+                              lineCount) ||
+                   lineCount != total)) {
     return std::nullopt;
   }
   for (int i = 0; i < 4; ++i) {
@@ -319,8 +319,7 @@ void weighExactRecord(const std::array<int64_t, 8>& counts,
         i < 4 ? converted.horizontal[i] : converted.vertical[i - 4];
     if (!made) continue;
     const auto count = static_cast<double>(counts[i]);
-    noteIfOpen(findings,
-               i < 4 ? kHorizontalTimes[i] : kVerticalTimes[i - 4],
+    noteIfOpen(findings, i < 4 ? kHorizontalTimes[i] : kVerticalTimes[i - 4],
                {counts[i], counts[i], count, count}, *made, [] { return 0; });
   }
 }
@@ -512,8 +511,7 @@ bool plainlyFixedAt(At at, const ModeRecord& mode,
   // clock / pixels is from (2t - 1) c to (2t + 1) c over 2 pixels 10^k.
   for (int i = 0; i < 4; ++i) {
     const auto& t = at(kVerticalTimes[i]);
-    const auto m =
-        static_cast<uint64_t>(*(verticalCounts.*kVerticalCounts[i]));
+    const auto m = static_cast<uint64_t>(*(verticalCounts.*kVerticalCounts[i]));
     if (fixedOverWrittenLine(t, line, m)) continue;
     const int k = -(t.exponent + clock.exponent);
     if ((m + 1) * pixels > kLargestFactors[k]) return false;
@@ -536,8 +534,8 @@ bool plainlyFixed(const WrittenTiming& w, const ConvertedCounts& converted) {
   mode.hBackPorch = converted.horizontal[3];
   const auto& [display, frontPorch, sync, backPorch] = converted.vertical;
   return plainlyFixedAt(
-      [&w](ModeValue value) -> const WrittenNumber& { return *w[value]; },
-      mode, {display, frontPorch, sync, backPorch});
+      [&w](ModeValue value) -> const WrittenNumber& { return *w[value]; }, mode,
+      {display, frontPorch, sync, backPorch});
 }
 
 bool plainlyFixed(const ScannedNumbers& numbers, const ModeRecord& mode,
@@ -656,8 +654,7 @@ std::optional<CountRange> verticalCountRange(const WrittenNumber& time,
   // counts over it are those over both. Manuals often work the vertical
   // times out from the rounded line period; where those fit no line over
   // the exact one, the written one decides alone.
-  if (implied != nullptr && implied->pixels > 0 &&
-      isPositive(implied->clock)) {
+  if (implied != nullptr && implied->pixels > 0 && isPositive(implied->clock)) {
     const auto pixels = static_cast<uint64_t>(implied->pixels);
     const int exponent = time.exponent + implied->clock.exponent;
     std::optional<CountRange> overImplied = rangeBetween(
@@ -718,8 +715,8 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
       findings.lineTotal = LineTotalMismatch{summed, *lineRange, everyFixed};
     }
   }
-  const bool useImplied = everyFixed && everyHorizontal && !findings.inLines &&
-                          !findings.lineTotal;
+  const bool useImplied =
+      everyFixed && everyHorizontal && !findings.inLines && !findings.lineTotal;
   if (useImplied) findings.impliedLine = ImpliedLine{summed.lowest, *clock};
   const ImpliedLine* impliedLine =
       findings.impliedLine ? &*findings.impliedLine : nullptr;
@@ -733,13 +730,12 @@ PrecisionFindings weighCounts(const WrittenTiming& written,
         findings.inLines ? wholeLines(*time)
                          : verticalCountRange(*time, *line, impliedLine);
     if (!range || (written.interlaced && holdsHalfLine(*range))) continue;
-    noteIfOpen(findings, kVerticalTimes[i], *range, *converted.vertical[i],
-               [&] {
-                 return findings.inLines
-                            ? 0
-                            : verticalDecimalsToSettle(*time, *line,
-                                                       impliedLine);
-               });
+    noteIfOpen(
+        findings, kVerticalTimes[i], *range, *converted.vertical[i], [&] {
+          return findings.inLines
+                     ? 0
+                     : verticalDecimalsToSettle(*time, *line, impliedLine);
+        });
   }
   return findings;
 }

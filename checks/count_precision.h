@@ -6,8 +6,8 @@
 // from 0.125 to 0.135 us; at 241.5 MHz that is 30.19 to 32.60 pixels, so the
 // count may be 31 or 32 and the text cannot say which. The clock is taken
 // as written: it is the clock of the mode written out (PIXEL_CLK), and the
-// counts are those of that mode. The bounds are rational and the decisions exact: each
-// is whether an integer lies between two bounds.
+// counts are those of that mode. The bounds are rational and the decisions
+// exact: each is whether an integer lies between two bounds.
 
 #include <array>
 #include <cstdint>
@@ -204,8 +204,8 @@ bool plainlyFixed(const WrittenTiming& written,
                   const ConvertedCounts& converted);
 
 /// The "=" (from 1) whose number each ModeValue is read from.
-inline constexpr int kEqualsSignOf[kModeValueCount] = {1,  4,  5,  7,  8,
-                                                         9,  12, 14, 15, 16};
+inline constexpr int kEqualsSignOf[kModeValueCount] = {1, 4,  5,  7,  8,
+                                                       9, 12, 14, 15, 16};
 
 /// The numbers of a record as the reader scanned them, where it told them
 /// (its digits, exponent and sign, and whether they were set): by the "="

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Generated display modes, written as a manual prints them (the clock in
-// MHz to the kHz, every time at 1 to 5 decimals) and converted: no count may differ from the mode's own without
-// a word, and no record whose digits fix every count may draw one. The
-// number of modes comes from VORELTA_PROPERTY_MODES (a small sample when it
-// is not set); each is written at every number of decimals.
+// MHz to the kHz, every time at 1 to 5 decimals) and converted: no count may
+// differ from the mode's own without a word, and no record whose digits fix
+// every count may draw one. The number of modes comes from
+// VORELTA_PROPERTY_MODES (a small sample when it is not set); each is written
+// at every number of decimals.
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,8 @@ Oracle fixesEveryCount(const Mode& m, const Written& w) {
   constexpr double kNear = 1e-6;
   auto bounds = [&](int i) {
     const double value = std::stod(w.texts[i]);
-    const double half = 0.5 * std::pow(10.0, -static_cast<double>(
-                                                  w.texts[i].size() -
+    const double half =
+        0.5 * std::pow(10.0, -static_cast<double>(w.texts[i].size() -
                                                   w.texts[i].find('.') - 1));
     return std::array<double, 2>{value - half, value + half};
   };
@@ -169,13 +170,14 @@ void weigh(const Mode& m, int decimals, Figures& figures) {
   // The quick pass that the checks take first clears no record that the
   // weighing warns of.
   if (plainlyFixed(w.timing, w.converted) && warned) {
-    ADD_FAILURE() << "plainly fixed, but weighed with a warning: "
-                  << w.texts[0] << " MHz, " << decimals << " decimals";
+    ADD_FAILURE() << "plainly fixed, but weighed with a warning: " << w.texts[0]
+                  << " MHz, " << decimals << " decimals";
   }
   bool wrong = false;
   bool silent = false;
   for (int i = 0; i < 4; ++i) {
-    const bool hWrong = w.converted.horizontal[i] != static_cast<int64_t>(m.h[i]);
+    const bool hWrong =
+        w.converted.horizontal[i] != static_cast<int64_t>(m.h[i]);
     const bool vWrong = w.converted.vertical[i] != static_cast<int64_t>(m.v[i]);
     wrong = wrong || hWrong || vWrong;
     silent = silent || (hWrong && !listed(findings, kHorizontalTimes[i])) ||

@@ -31,12 +31,16 @@ TEST(CountPrecisionTest, WrittenNumbers) {
     int decimals;
   };
   const Case cases[] = {
-      {"0.13", 13, -2, false, 2},     {"0.130", 130, -3, false, 3},
-      {"25", 25, 0, false, 0},        {"+025.", 25, 0, false, 0},
-      {"1e3", 1, 3, false, 0},        {"1.5E-3", 15, -4, false, 4},
-      {"-0.5us", 5, -1, true, 1},     {".5", 5, -1, false, 1},
-      {"0.000", 0, -3, false, 3},     {"123456789012345678", 123456789012345678,
-                                        0, false, 0},
+      {"0.13", 13, -2, false, 2},
+      {"0.130", 130, -3, false, 3},
+      {"25", 25, 0, false, 0},
+      {"+025.", 25, 0, false, 0},
+      {"1e3", 1, 3, false, 0},
+      {"1.5E-3", 15, -4, false, 4},
+      {"-0.5us", 5, -1, true, 1},
+      {".5", 5, -1, false, 1},
+      {"0.000", 0, -3, false, 3},
+      {"123456789012345678", 123456789012345678, 0, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -48,8 +52,8 @@ TEST(CountPrecisionTest, WrittenNumbers) {
     EXPECT_EQ(decimalsOf(*n), c.decimals);
     EXPECT_EQ(writtenNumberOf(writtenText(*n))->digits, c.digits);
   }
-  for (const char* text : {"", "-", ".", "e3", "1e", "1e+", "x1",
-                           "1234567890123456789", "1e99"}) {
+  for (const char* text :
+       {"", "-", ".", "e3", "1e", "1e+", "x1", "1234567890123456789", "1e99"}) {
     EXPECT_FALSE(writtenNumberOf(text).has_value()) << text;
   }
   EXPECT_TRUE(isExactlyOne(number("1")));
@@ -61,9 +65,9 @@ TEST(CountPrecisionTest, WrittenNumbers) {
 // The digits the reader tells of a number of the common form are those of
 // its text.
 TEST(CountPrecisionTest, TheReadersDigitsAreTheTexts) {
-  for (const char* text : {"0.13", "0.130", "25", "+025.", "-0.5", ".5",
-                           "0.000", "15253.227", "0.0001", "123456789012345678",
-                           "1234567890123456789"}) {
+  for (const char* text :
+       {"0.13", "0.130", "25", "+025.", "-0.5", ".5", "0.000", "15253.227",
+        "0.0001", "123456789012345678", "1234567890123456789"}) {
     SCOPED_TRACE(text);
     InputStream in = InputStream::fromText(std::string(text) + "\n");
     float value = 0;
@@ -158,8 +162,8 @@ TEST(CountPrecisionTest, WholeRecords) {
   };
   const Case cases[] = {
       {"800x600 exact as written, though one decimal alone allows 798-802",
-       {"40.0", "26.4", "20.0", "1.0", "3.2", "2.2", "15840.0", "26.4",
-        "105.6", "607.2"},
+       {"40.0", "26.4", "20.0", "1.0", "3.2", "2.2", "15840.0", "26.4", "105.6",
+        "607.2"},
        {{800, 40, 128, 88}, {600, 1, 4, 23}},
        true,
        "",
@@ -174,8 +178,8 @@ TEST(CountPrecisionTest, WholeRecords) {
       // 2720 pixels at 241.5 MHz, 1481 lines of 11.2629 us; H_SYNC is
       // 32 pixels, 0.1325 us.
       {"2560x1440 at two decimals",
-       {"241.5", "11.26", "10.60", "0.20", "0.13", "0.33", "16218.63",
-        "33.79", "56.31", "371.68"},
+       {"241.5", "11.26", "10.60", "0.20", "0.13", "0.33", "16218.63", "33.79",
+        "56.31", "371.68"},
        {{2560, 48, 31, 80}, {1440, 3, 5, 33}},
        false,
        "H_DISP 10.60 us at 241.5 MHz may be 2559 to 2561 pixels (2558.7 to "
@@ -189,8 +193,8 @@ TEST(CountPrecisionTest, WholeRecords) {
       // 1828 pixels at 1170 MHz, 1.5623932 us; 2161 lines of it are
       // 3376.3317 us, and 3376.332 / 1.562 rounds to 2162.
       {"a back porch that the written line period gets wrong",
-       {"1170.000", "1.562", "1.3675", "0.0410", "0.0274", "0.1265",
-        "1874.872", "4.687", "7.812", "3376.332"},
+       {"1170.000", "1.562", "1.3675", "0.0410", "0.0274", "0.1265", "1874.872",
+        "4.687", "7.812", "3376.332"},
        {{1600, 48, 32, 148}, {1200, 3, 5, 2162}},
        false,
        "V_BPORCH 3376.332 us over a line of 1.562 us (1828 pixels at 1170.000 "
@@ -245,7 +249,8 @@ TEST(CountPrecisionTest, PlainlyFixedOnlyWhereTheWeighingFindsNothing) {
   int plain = 0;
   int records = 0;
   for (int mode = 0; mode < 20000; ++mode) {
-    const auto clockKHz = static_cast<double>(random.between(25'000, 1'200'000));
+    const auto clockKHz =
+        static_cast<double>(random.between(25'000, 1'200'000));
     const double clock = clockKHz / 1000;
     std::array<int64_t, 4> h{};
     std::array<int64_t, 4> v{};
@@ -272,8 +277,8 @@ TEST(CountPrecisionTest, PlainlyFixedOnlyWhereTheWeighingFindsNothing) {
                              -decimals, false};
       };
       WrittenTiming w;
-      w[ModeValue::kPixelClock] = WrittenNumber{
-          static_cast<uint64_t>(clockKHz), -3, false};
+      w[ModeValue::kPixelClock] =
+          WrittenNumber{static_cast<uint64_t>(clockKHz), -3, false};
       w[ModeValue::kLinePeriod] = written(line);
       ConvertedCounts converted;
       for (int i = 0; i < 4; ++i) {
@@ -286,8 +291,8 @@ TEST(CountPrecisionTest, PlainlyFixedOnlyWhereTheWeighingFindsNothing) {
       if (!plainlyFixed(w, converted)) continue;
       ++plain;
       const PrecisionFindings findings = weighCounts(w, converted);
-      ASSERT_EQ(findings.openCount, 0) << "mode " << mode << ", " << decimals
-                                       << " decimals";
+      ASSERT_EQ(findings.openCount, 0)
+          << "mode " << mode << ", " << decimals << " decimals";
       ASSERT_FALSE(findings.lineTotal.has_value()) << "mode " << mode;
     }
   }

@@ -70,9 +70,7 @@ RecordProblem checkProblem(std::string text) {
   return problem;
 }
 
-double lineKHzOf(double clock, double pixels) {
-  return clock * 1e3 / pixels;
-}
+double lineKHzOf(double clock, double pixels) { return clock * 1e3 / pixels; }
 
 double frameHzOf(double clock, double pixels, double lines) {
   return clock * 1e6 / (pixels * lines);
@@ -83,11 +81,11 @@ double frameHzOf(double clock, double pixels, double lines) {
 
 // `shown` is the clock as written.
 std::string clockProblem(double clock, const std::string& shown) {
-  std::string text = "the pixel clock " + shown +
-                     " MHz is no display's (1 MHz to 10 GHz)";
+  std::string text =
+      "the pixel clock " + shown + " MHz is no display's (1 MHz to 10 GHz)";
   if (within(clock / 1e3, kSlowestClockMHz, kFastestClockMHz)) {
-    text += "; given in kHz? " + shown + " kHz is " + plain(clock / 1e3) +
-            " MHz";
+    text +=
+        "; given in kHz? " + shown + " kHz is " + plain(clock / 1e3) + " MHz";
   } else if (within(clock / 1e6, kSlowestClockMHz, kFastestClockMHz)) {
     text += "; given in Hz? " + shown + " Hz is " + plain(clock / 1e6) + " MHz";
   }
@@ -109,8 +107,7 @@ std::string frameProblem(double clock, double pixels, double lines) {
   const double frameHz = frameHzOf(clock, pixels, lines);
   std::string text = "the refresh rate " + plain(frameHz) + " Hz (" +
                      plain(clock) + " MHz over " + plain(pixels) + " x " +
-                     plain(lines) +
-                     ") is no display's (1 to 1000 Hz)";
+                     plain(lines) + ") is no display's (1 to 1000 Hz)";
   if (within(frameHz / 1e3, kSlowestFrameHz, kFastestFrameHz)) {
     text += "; vertical times in ms?";
   }
@@ -144,7 +141,7 @@ std::string emptyCounts(const ModeRecord& mode, const VerticalCounts& counts) {
 enum class Implausible { kNothing, kClock, kLine, kFrame, kEmptyCount };
 
 struct ModeSize {
-  double clock = 0;    // MHz
+  double clock = 0;  // MHz
   // Summed as doubles, which no count can overflow: exact up to 2^53, far
   // beyond every display.
   double pixels = 0;  // of a line
@@ -255,8 +252,8 @@ std::string describeStop(const TimingRecord& t) {
       const std::string what = std::string(key) + " " + shortest(time) +
                                " us over a line period of " +
                                shortest(t.linePeriodUs) + " us";
-      return what + (t.linePeriodUs == 0 ? " has no count"
-                                         : " is beyond every count");
+      return what +
+             (t.linePeriodUs == 0 ? " has no count" : " is beyond every count");
     }
   }
   return {};

@@ -76,8 +76,8 @@ std::string describeOne(const OpenCount& count,
                            std::to_string(count.converted);
   std::string text = whatWasWritten(count, findings, written);
   if (count.possible.empty()) {
-    return text + " is " + bounds(count.possible) + unit +
-           ", no whole number" + made;
+    return text + " is " + bounds(count.possible) + unit + ", no whole number" +
+           made;
   }
   if (count.possible.fixed()) {
     return text + " is " + counts(count.possible) + unit + " (" +
@@ -165,13 +165,13 @@ std::string describeLineTotal(const LineTotalMismatch& mismatch,
       counts(mismatch.summed) + " pixels, but the line period " +
       writtenText(*written[ModeValue::kLinePeriod]) + " us at " +
       writtenText(*written[ModeValue::kPixelClock]) + " MHz is ";
-  text += mismatch.line.fixed()
-              ? counts(mismatch.line)
-              : mismatch.line.empty()
-                    ? bounds(mismatch.line)
-                    : counts(mismatch.line) + " (" + bounds(mismatch.line) + ")";
+  text += mismatch.line.fixed() ? counts(mismatch.line)
+          : mismatch.line.empty()
+              ? bounds(mismatch.line)
+              : counts(mismatch.line) + " (" + bounds(mismatch.line) + ")";
   text += " pixels";
-  if (mismatch.everyCountFixed) return text + "; the line period is likely wrong";
+  if (mismatch.everyCountFixed)
+    return text + "; the line period is likely wrong";
   return text + "; a time or the line period is wrong";
 }
 

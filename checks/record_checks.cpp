@@ -27,7 +27,7 @@ RecordChecks::RecordChecks(InputStream& in, const ProblemHandler& handler)
 // unexamined, and the rest of its line is passed over by the first skip.
 void RecordChecks::noteCutHeader() {
   in_.handOver();  // the header line, to be looked at
-  tellHeaders();    // those of the records before
+  tellHeaders();   // those of the records before
   constexpr size_t kLength = kHeaderCapacity - 1;
   const uint64_t now = in_.offset();
   if (now > 0 && text_.bytesBetween(now - 1, now) == "\n") return;  // whole
@@ -189,8 +189,8 @@ void RecordChecks::tellHeaders() {
     RecordProblem problem = make(ProblemKind::kHeaderPassedOver);
     problem.where = {header.line, 0};
     if (!header.complete) {  // the rest of its line is still to come
-      header.text += in_.lookAhead(kHeaderCapacity - 1 - header.text.size(),
-                                   isLineFeed);
+      header.text +=
+          in_.lookAhead(kHeaderCapacity - 1 - header.text.size(), isLineFeed);
     }
     problem.text = std::move(header.text);
     tellOf(header.record, problem);

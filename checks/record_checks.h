@@ -46,9 +46,7 @@ class RecordChecks {
       afterSkip(end);
     }
   }
-  void numberStart(int) {
-    text_.hold(RecordText::kValueStart, in_.offset());
-  }
+  void numberStart(int) { text_.hold(RecordText::kValueStart, in_.offset()); }
   // The tests never look at the value, so that the reading goes on while it
   // is still being formed. Each number is kept by its "=", with no table
   // looked up on the way. Where a number is not of the common form, the
@@ -126,9 +124,9 @@ class RecordChecks {
   RecordText text_;
   int sign_ = 1;
   int told_ = 0;
-  int passedOver_ = 0;  // headers taken for values in one record:
+  int passedOver_ = 0;         // headers taken for values in one record:
   uint64_t passedOverIn_ = 0;  // the start of that record
-  long records_ = 0;    // records begun
+  long records_ = 0;           // records begun
   bool stopped_ = false;
   bool headersByRecord_ = false;
   // Places as consumed offsets: where the record begins, and the text of

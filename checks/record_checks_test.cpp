@@ -34,8 +34,8 @@ Reading readAll(InputStream in, bool watched) {
   const ProblemHandler note = [&](const RecordProblem& p) {
     reading.kinds.push_back(p.kind);
     reading.told += std::to_string(p.where.line) + ":" +
-                    std::to_string(p.where.column) + ": " +
-                    describeProblem(p) + "\n";
+                    std::to_string(p.where.column) + ": " + describeProblem(p) +
+                    "\n";
   };
   std::optional<RecordChecks> checks;
   if (watched) checks.emplace(in, note);
@@ -53,16 +53,16 @@ Reading readAll(InputStream in, bool watched) {
     }
     reading.state += std::string(r.header.data()) + '|' + r.polarityChar;
     for (float f : {r.pixelClockMHz, r.linePeriodUs, r.hDisplayUs,
-                    r.hFrontPorchUs, r.hSyncUs, r.hBackPorchUs,
-                    r.hSyncPolarity, r.vDisplayUs, r.vFrontPorchUs, r.vSyncUs,
-                    r.vBackPorchUs, r.vSyncPolarity, r.interlace}) {
+                    r.hFrontPorchUs, r.hSyncUs, r.hBackPorchUs, r.hSyncPolarity,
+                    r.vDisplayUs, r.vFrontPorchUs, r.vSyncUs, r.vBackPorchUs,
+                    r.vSyncPolarity, r.interlace}) {
       reading.state += '|' + hex(f);
     }
     reading.state += '\n';
   }
   if (checks) checks->finish();
-  reading.state += std::to_string(in.endOfInput()) +
-                   std::to_string(in.readFailed());
+  reading.state +=
+      std::to_string(in.endOfInput()) + std::to_string(in.readFailed());
   return reading;
 }
 
@@ -83,16 +83,19 @@ std::vector<Case> cases() {
   return {
       {"a clean record", vga + vga, {}},
       {"a word", replaced("0.636", "none"), {Kind::kNotANumber}},
-      {"a sign alone at the end", vga.substr(0, vga.find("0.636")) + "-",
+      {"a sign alone at the end",
+       vga.substr(0, vga.find("0.636")) + "-",
        {Kind::kInputEnded}},
       {"the end after the header", "[A]\n", {Kind::kInputEnded}},
-      {"the end without the last line feed", vga.substr(0, vga.size() - 1),
-       {}},
-      {"a header taken for values", replaced("Interlace =", "Interlace") + vga,
+      {"the end without the last line feed", vga.substr(0, vga.size() - 1), {}},
+      {"a header taken for values",
+       replaced("Interlace =", "Interlace") + vga,
        {Kind::kHeaderPassedOver}},
-      {"a header right after a header", "[A]\n" + vga,
+      {"a header right after a header",
+       "[A]\n" + vga,
        {Kind::kHeaderPassedOver}},
-      {"no = in 255 characters", replaced("= 3.813", std::string(300, ' ')),
+      {"no = in 255 characters",
+       replaced("= 3.813", std::string(300, ' ')),
        {Kind::kNoEqualsSign, Kind::kNotANumber}},
       {"polarities", replaced("= -", "= negative"), {Kind::kOddPolarity}},
       {"limited and zero",
@@ -101,14 +104,17 @@ std::vector<Case> cases() {
       {"too small", replaced("0.636", "1e-50"), {Kind::kBecameZero}},
       {"decimal comma", replaced("25.175", "25,175"), {Kind::kDecimalComma}},
       {"a comma that ends a number", replaced("25.175", "25, 175"), {}},
-      {"carriage returns", replaced("0.636", "\r0,\r636\r\r"),
+      {"carriage returns",
+       replaced("0.636", "\r0,\r636\r\r"),
        {Kind::kDecimalComma}},
-      {"a long number", replaced("0.636", std::string("0.").append(20000, '0').append("1")),
+      {"a long number",
+       replaced("0.636", std::string("0.").append(20000, '0').append("1")),
        {Kind::kBecameZero}},
-      {"a long word", replaced("0.636", std::string(20000, 'x')),
+      {"a long word",
+       replaced("0.636", std::string(20000, 'x')),
        {Kind::kNotANumber}},
-      {"long white space", replaced("= 0.636",
-                                std::string("=").append(90000, ' ').append("x")),
+      {"long white space",
+       replaced("= 0.636", std::string("=").append(90000, ' ').append("x")),
        {Kind::kNotANumber}},
       {"a long header passed over",
        replaced("Interlace =", "Interlace") +
@@ -123,7 +129,8 @@ TEST(RecordChecksTest, ProblemsAreToldWithoutChangingTheReading) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.what);
     Reading watched = readAll(InputStream::fromText(c.text), true);
-    EXPECT_EQ(watched.state, readAll(InputStream::fromText(c.text), false).state);
+    EXPECT_EQ(watched.state,
+              readAll(InputStream::fromText(c.text), false).state);
     EXPECT_EQ(watched.kinds, c.told);
   }
 }
@@ -131,8 +138,8 @@ TEST(RecordChecksTest, ProblemsAreToldWithoutChangingTheReading) {
 // The places, quotes and labels are the same however the reads cut the
 // text, and the reading too.
 TEST(RecordChecksTest, ProblemsAreTheSameWhateverTheReads) {
-  const std::vector<std::vector<size_t>> reads = {
-      {1}, {2}, {5}, {64}, {3, 1, 7}, {65536 - 7}};
+  const std::vector<std::vector<size_t>> reads = {{1},  {2},       {5},
+                                                  {64}, {3, 1, 7}, {65536 - 7}};
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.what);
     const Reading whole = readAll(InputStream::fromText(c.text), true);
@@ -147,8 +154,8 @@ TEST(RecordChecksTest, ProblemsAreTheSameWhateverTheReads) {
 }
 
 TEST(RecordChecksTest, WhatIsToldOfAValue) {
-  const std::string text = std::string(70000, 'x') +
-                           "\n[A]\n\r\nlabel\t = \r\n 1,\r5 MHz\n";
+  const std::string text =
+      std::string(70000, 'x') + "\n[A]\n\r\nlabel\t = \r\n 1,\r5 MHz\n";
   std::vector<RecordProblem> told;
   const ProblemHandler note = [&](const RecordProblem& p) {
     told.push_back(p);

@@ -66,12 +66,11 @@ std::string valueNamed(const RecordProblem& problem) {
 
 // In the first record there is no record before: what is kept is 0.
 std::string keptFromBefore(const RecordProblem& problem) {
-  std::string text = concat(problem.field, " (after ", equalsSignNumber(problem),
-                            ")");
-  text += problem.firstRecord
-              ? std::string(" stays 0")
-              : concat(" keeps the previous record's value, ",
-                       shortest(problem.value));
+  std::string text =
+      concat(problem.field, " (after ", equalsSignNumber(problem), ")");
+  text += problem.firstRecord ? std::string(" stays 0")
+                              : concat(" keeps the previous record's value, ",
+                                       shortest(problem.value));
   if (problem.equalsSign < kLastEqualsSign) {
     text += ", and so does every value after it";
   }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "convert/output_stream.h"
 #include "platform/console.h"
 #include "platform/output_file.h"
-#include "convert/output_stream.h"
 
 namespace vorelta {
 namespace {

@@ -86,7 +86,9 @@ TEST(InputStreamTest, ByteOrderMarkOnlyAtTheStart) {
 // Reads of any size deliver the same characters, a byte-order mark cut
 // by them included.
 TEST(InputStreamTest, ReadsOfAnySizeDeliverTheSame) {
-  const std::string bytes = "\xEF\xBB\xBF[A]\r\n= 1\r\n\x1A" "after";
+  const std::string bytes =
+      "\xEF\xBB\xBF[A]\r\n= 1\r\n\x1A"
+      "after";
   for (size_t size : {1, 2, 3, 5, 64}) {
     SCOPED_TRACE(size);
     InputStream in = InputStream::fromSource(piecesOf(bytes, {size}));
@@ -122,7 +124,10 @@ TEST(InputStreamTest, HandsOverWhatItConsumes) {
       next = at + piece.size();
     }
   };
-  const std::string bytes = "\xEF\xBB\xBF" "ab\r\ncd\x1A" "ef";
+  const std::string bytes =
+      "\xEF\xBB\xBF"
+      "ab\r\ncd\x1A"
+      "ef";
   for (size_t size : {1, 4, 100}) {
     SCOPED_TRACE(size);
     InputStream in = InputStream::fromSource(piecesOf(bytes, {size}));

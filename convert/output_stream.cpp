@@ -90,8 +90,8 @@ OutputStream& standardError() {
   return stream;
 }
 
-void setUpStandardStreams(bool standardOutputIsTerminal,
-                          bool dialogueInCrLf, int standardOutputError) {
+void setUpStandardStreams(bool standardOutputIsTerminal, bool dialogueInCrLf,
+                          int standardOutputError) {
   closedStandardOutputError = standardOutputError;
   standardOutput().setMode(standardOutputIsTerminal
                                ? OutputStream::Mode::kWriteThrough

@@ -164,7 +164,8 @@ bool readCommonNumber(InputStream& in, float& field, NumberRead& read) {
     return false;
   }
   in.advanceBy(static_cast<size_t>(next - plain.data()));
-  const SingleValue value = singleOf({negative, digits, false, {}, -fractionDigits});
+  const SingleValue value =
+      singleOf({negative, digits, false, {}, -fractionDigits});
   field = value.value;
   // The exponent is below kCountLimit in magnitude; the checks weigh only
   // those of a few dozen, so a larger one is told as the limit of int32.

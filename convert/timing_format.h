@@ -54,8 +54,8 @@ inline constexpr std::array<TimingValue, kTimingValueCount> kTimingValues = {{
      "V back porch (us)"},
     {TimingValueKind::kPolarity, &TimingRecord::vSyncPolarity, "V_SYNC_POL",
      "V sync polarity"},
-    {TimingValueKind::kRealNumber, &TimingRecord::interlace,
-     "INTERLACE_ENABLE", "Interlace"},
+    {TimingValueKind::kRealNumber, &TimingRecord::interlace, "INTERLACE_ENABLE",
+     "Interlace"},
 }};
 
 /// The eighteen values of a timing record by their place in kTimingValues.

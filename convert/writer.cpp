@@ -135,9 +135,9 @@ constexpr NormalReal normalOfDouble(double value) {
   // Preconditions: value is positive and normal.
   const auto bits = std::bit_cast<uint64_t>(value);
   const auto biased = static_cast<int32_t>(bits >> ieee::kDoubleFractionBits);
-  return normalized((bits & ieee::kDoubleFractionMask) | ieee::kDoubleHiddenBit,
-                    biased - ieee::kDoubleExponentBias -
-                        ieee::kDoubleFractionBits);
+  return normalized(
+      (bits & ieee::kDoubleFractionMask) | ieee::kDoubleHiddenBit,
+      biased - ieee::kDoubleExponentBias - ieee::kDoubleFractionBits);
 }
 
 constexpr auto kNormalHalfUnits = [] {
@@ -272,8 +272,8 @@ void writeHorizontalLines(const ModeRecord& mode, OutputStream& out) {
   out.write(mode.header.data());
   endLine(out, LineEnd::kFlushing);
   writeCountLine(out, mode, kPixelClockKey, LineEnd::kPlain);
-  for (MonitorKey key : {kHDispKey, kHFrontPorchKey, kHSyncKey,
-                         kHBackPorchKey}) {
+  for (MonitorKey key :
+       {kHDispKey, kHFrontPorchKey, kHSyncKey, kHBackPorchKey}) {
     writeCountLine(out, mode, key, LineEnd::kFlushing);
   }
   writePolarityLine(out, mode, kHSyncPolarityKey);
@@ -281,8 +281,8 @@ void writeHorizontalLines(const ModeRecord& mode, OutputStream& out) {
 
 void writeVerticalLines(const ModeRecord& mode, OutputStream& out) {
   endLine(out, LineEnd::kFlushing);  // of the H_SYNC_POL line
-  for (MonitorKey key : {kVDispKey, kVFrontPorchKey, kVSyncKey,
-                         kVBackPorchKey}) {
+  for (MonitorKey key :
+       {kVDispKey, kVFrontPorchKey, kVSyncKey, kVBackPorchKey}) {
     writeCountLine(out, mode, key, LineEnd::kFlushing);
   }
   writePolarityLine(out, mode, kVSyncPolarityKey);

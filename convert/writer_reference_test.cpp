@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "tests/reference/native_fixed_real.h"
 #include "convert/writer.h"
+#include "tests/reference/native_fixed_real.h"
 
 namespace vorelta {
 namespace {

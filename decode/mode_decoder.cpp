@@ -6,8 +6,8 @@
 #include <span>
 
 #include "convert/arithmetic.h"
-#include "decode/decimal_search.h"
 #include "convert/writer.h"
+#include "decode/decimal_search.h"
 
 namespace vorelta {
 namespace {
@@ -290,11 +290,12 @@ std::variant<TimingText, Refusal> decodeMonitorRecord(
   // decimals: "1.0" comes back as "1", "00" as "0", "0.1234567" as
   // "0.123457".
   const std::string& written = record.interlaceText;
-  if (std::string back = formatFixedReal(readBack(interlaceTimingText(written)));
+  if (std::string back =
+          formatFixedReal(readBack(interlaceTimingText(written)));
       back != written) {
-    return Refusal{record.keyLines[kInterlaceKey],
-                   "INTERLACE_ENABLE = " + written + " would come back as " +
-                       back};
+    return Refusal{
+        record.keyLines[kInterlaceKey],
+        "INTERLACE_ENABLE = " + written + " would come back as " + back};
   }
   return RecordDecoder(record).decode();
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "decode/monitor_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -64,8 +64,8 @@ bool isFixedPointText(std::string_view text) {
 std::string countForm(std::string_view text) {
   const bool negative = text[0] == '-';
   std::string_view digits = text.substr(negative ? 1 : 0);
-  const size_t first = std::min(digits.find_first_not_of('0'),
-                                digits.size() - 1);
+  const size_t first =
+      std::min(digits.find_first_not_of('0'), digits.size() - 1);
   digits.remove_prefix(first);
   std::string form = negative && digits != "0" ? "-" : "";
   form += digits;
@@ -119,7 +119,8 @@ class RecordBuilder {
     if (const size_t nul = header.find('\0'); nul != std::string_view::npos) {
       fail(line, nul + 1,
            "the header holds a NUL, where it would end when converted back: "
-           "\"" + std::string(header.substr(0, nul)) + "\"");
+           "\"" +
+               std::string(header.substr(0, nul)) + "\"");
     }
     header.copy(record_.mode.header.data(), kHeaderCapacity - 1);
   }
@@ -267,9 +268,9 @@ MonitorReader::next() {
     takeLine();
     if (isBlankLine(line_) && !cut_) break;
     if (cut_) {
-      builder.fail(pendingLine_, kLongestLine + 1,
-                   "line longer than " + std::to_string(kLongestLine) +
-                       " characters");
+      builder.fail(
+          pendingLine_, kLongestLine + 1,
+          "line longer than " + std::to_string(kLongestLine) + " characters");
     }
     builder.takeKeyLine(line_, pendingLine_);
   }

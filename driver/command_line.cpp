@@ -83,8 +83,7 @@ void takeLongOption(std::string_view argument, Rest& rest, CommandLine& line) {
   noteUnknown(line, std::string(argument));
 }
 
-void takeShortOptions(std::string_view letters, Rest& rest,
-                      CommandLine& line) {
+void takeShortOptions(std::string_view letters, Rest& rest, CommandLine& line) {
   for (size_t i = 0; i < letters.size(); ++i) {
     const char letter = letters[i];
     const Option* found = nullptr;

@@ -16,13 +16,13 @@ namespace vorelta {
 /// ("-oFILE", "--output=FILE") or in the next one ("-o FILE"). Later
 /// operands are not used; they are kept, so that the user can be told.
 struct CommandLine {
-  std::optional<std::string> file;  // the first operand, if any
+  std::optional<std::string> file;           // the first operand, if any
   std::vector<std::string> ignoredOperands;  // the operands after it
-  bool help = false;                // -h, --help
-  bool version = false;             // --version
-  bool quiet = false;               // -q, --quiet: no warnings
-  bool strict = false;              // --strict: a run that warned ends with 2
-  bool decode = false;              // -d, --decode: MGA.MON records back to µs
+  bool help = false;                         // -h, --help
+  bool version = false;                      // --version
+  bool quiet = false;                        // -q, --quiet: no warnings
+  bool strict = false;  // --strict: a run that warned ends with 2
+  bool decode = false;  // -d, --decode: MGA.MON records back to µs
   std::optional<std::string> output;  // -o, --output FILE: FILE replaced
   std::optional<std::string> append;  // -a, --append FILE: added to FILE
   std::optional<std::string> from;    // --from FORMAT: the input's notation

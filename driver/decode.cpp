@@ -3,10 +3,10 @@
 
 #include <variant>
 
-#include "driver/warning.h"
 #include "decode/mode_decoder.h"
 #include "decode/monitor_reader.h"
 #include "decode/timing_writer.h"
+#include "driver/warning.h"
 
 namespace vorelta {
 

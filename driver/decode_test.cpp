@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
+#include "convert/writer.h"
 #include "driver/driver.h"
 #include "tests/support/test_support.h"
-#include "convert/writer.h"
 
 namespace vorelta {
 namespace {

@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "checks/mode_checks.h"
+#include "checks/record_warning.h"
+#include "convert/arithmetic.h"
+#include "convert/reader.h"
+#include "convert/writer.h"
+#include "driver/decode.h"
 #include "driver/formats.h"
 #include "driver/output_target.h"
-#include "checks/record_warning.h"
-#include "driver/decode.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
 #include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
-#include "convert/arithmetic.h"
-#include "checks/mode_checks.h"
-#include "convert/reader.h"
-#include "convert/writer.h"
 
 namespace vorelta {
 namespace {
@@ -196,7 +196,8 @@ constexpr long kMostWarningsShown = 100;
 // to be quiet, and counted.
 class FileWarnings {
  public:
-  FileWarnings(std::string_view name, bool quiet) : name_(name), quiet_(quiet) {}
+  FileWarnings(std::string_view name, bool quiet)
+      : name_(name), quiet_(quiet) {}
 
   bool warned() const { return warned_; }
 
@@ -227,8 +228,8 @@ class FileWarnings {
 
   void tellUnshown() {
     if (unshown_ == 0) return;
-    say(formatFileWarning(name_, std::to_string(unshown_) +
-                                     " more warnings not shown"));
+    say(formatFileWarning(
+        name_, std::to_string(unshown_) + " more warnings not shown"));
   }
 
  private:
@@ -376,15 +377,16 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
   InputStream in = InputStream::fromFile(fd);
   int status = kExitSuccess;
   bool warned = false;
-  const Conversion conversion = std::get<Conversion>(conversionFor(commandLine));
+  const Conversion conversion =
+      std::get<Conversion>(conversionFor(commandLine));
   if (conversion == Conversion{Format::kMon, Format::kTiming}) {
     OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
     if (decodeRecords(in, name, out, warnings) > 0) {
       status = kExitFailure;
     }
   } else if (conversion != Conversion{}) {
-    const NotationOutcome outcome = convertNotation(
-        fd, in, name, conversion, commandLine.quiet, out);
+    const NotationOutcome outcome =
+        convertNotation(fd, in, name, conversion, commandLine.quiet, out);
     if (outcome.failed) status = kExitFailure;
     warned = outcome.warned;
   } else {

@@ -65,8 +65,8 @@ class Reporter {
   // An error of the whole file, given even when quiet.
   void error(std::string_view text) {
     failed_ = true;
-    standardError().write(std::string("vorelta: ") + safeForTerminal(file_) + ": " +
-                          safeForTerminal(text) + "\n");
+    standardError().write(std::string("vorelta: ") + safeForTerminal(file_) +
+                          ": " + safeForTerminal(text) + "\n");
   }
 
   NotationOutcome outcome() const { return {failed_, warned_}; }
@@ -77,8 +77,10 @@ class Reporter {
     if (quiet_) return;
     std::string message = safeForTerminal(file_);
     if (line > 0) message += std::string(":") + std::to_string(line);
-    if (line > 0 && column > 0) message += std::string(":") + std::to_string(column);
-    message += std::string(": ") + std::string(kind) + ": " + safeForTerminal(text) + "\n";
+    if (line > 0 && column > 0)
+      message += std::string(":") + std::to_string(column);
+    message += std::string(": ") + std::string(kind) + ": " +
+               safeForTerminal(text) + "\n";
     standardError().write(message);
   }
 
@@ -144,7 +146,8 @@ class ModeWriter {
     if (!line.problem.empty()) {
       reporter_.warn(record.headerLine, 0,
                      std::string(record.mode.header.data()) + ": " +
-                         line.problem + (line.text.empty() ? "; not converted" : ""),
+                         line.problem +
+                         (line.text.empty() ? "; not converted" : ""),
                      line.text.empty());
     }
     out_.write(line.text);
@@ -209,8 +212,7 @@ constexpr size_t kLongestLine = 4096;
 void readModelines(InputStream& in, Reporter& reporter,
                    const ModeHandler& handle) {
   std::string line;
-  for (long number = 1; in.good() && in.peek() != InputStream::kEnd;
-       ++number) {
+  for (long number = 1; in.good() && in.peek() != InputStream::kEnd; ++number) {
     line.clear();
     bool cut = false;
     for (int c = in.get(); c != InputStream::kEnd && c != '\n'; c = in.get()) {
@@ -269,7 +271,8 @@ void readEdidFile(int fd, Reporter& reporter, const ModeHandler& handle) {
   }
   for (const ModeRecord& mode : contents.modes) handle(carried(mode, 0));
   if (bytes.size() < finder.expected()) {
-    reporter.error(std::string("EDID cut short at byte ") + std::to_string(bytes.size()));
+    reporter.error(std::string("EDID cut short at byte ") +
+                   std::to_string(bytes.size()));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/output_stream.h"
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/arguments.h"
@@ -11,7 +12,6 @@
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
 #include "platform/standard_descriptors.h"
-#include "convert/output_stream.h"
 
 namespace {
 

@@ -58,8 +58,8 @@ class FileTarget {
   Kind kind_;
   Replacement replacement_;
   std::unique_ptr<OutputStream> stream_;
-  std::string tail_;        // bytes of the old file that go after the new
-  size_t oldSize_ = 0;      // what the stream holds before any new text
+  std::string tail_;    // bytes of the old file that go after the new
+  size_t oldSize_ = 0;  // what the stream holds before any new text
   std::unordered_map<std::string, long> headerLines_;
 };
 

@@ -16,7 +16,8 @@ std::string usageText() {
          "no FILE, or one that names no file, the name is asked for. With\n"
          "FILE -, the records are read from standard input.\n"
          "\n"
-         "  -d, --decode   the way back: read MGA.MON records and write timing\n"
+         "  -d, --decode   the way back: read MGA.MON records and write "
+         "timing\n"
          "                 records that convert back to the same bytes\n"
          "  -o, --output FILE  write to FILE in place of standard output,\n"
          "                     replacing it only when the run ends well\n"
@@ -49,7 +50,8 @@ std::string usageText() {
          "  vorelta --from edid --to modeline edid.bin\n"
          "\n"
          "NO_COLOR, set and not empty, turns the colours of the dialogue off.\n"
-         "The manual: " + std::string(kManualLocation) + "\n";
+         "The manual: " +
+         std::string(kManualLocation) + "\n";
 }
 
 std::string versionText() {

@@ -35,8 +35,7 @@ std::string formatWarning(std::string_view file, long line, long column,
   return format(file, line, column, "warning", message);
 }
 
-std::string formatFileWarning(std::string_view file,
-                              std::string_view message) {
+std::string formatFileWarning(std::string_view file, std::string_view message) {
   return format(file, 0, 0, "warning", message);
 }
 

@@ -67,7 +67,8 @@ bool isFixedReal(std::string_view text) {
 
 bool isValueLine(std::string_view line, size_t index) {
   if (!line.starts_with(vorelta::kMonitorKeys[index].label)) return false;
-  const std::string_view value = line.substr(vorelta::kMonitorKeys[index].label.size());
+  const std::string_view value =
+      line.substr(vorelta::kMonitorKeys[index].label.size());
   if (index == kSyncPolarityLine || index == kVerticalPolarityLine) {
     return value == "0" || value == "1" || value == "?";
   }

@@ -36,10 +36,12 @@ void checkHorizontal(const WrittenNumber& time, const WrittenNumber& clock) {
   const int exponent = time.exponent + clock.exponent;
   if (!range || exponent < -26 || exponent > 0) return;
   const Wide scale = 2 * powerOfTen(-exponent);
-  const Wide low = Wide{time.digits == 0 ? 0 : 2 * time.digits - 1} *
-                   clock.digits;
+  const Wide low =
+      Wide{time.digits == 0 ? 0 : 2 * time.digits - 1} * clock.digits;
   const Wide high = Wide{2 * time.digits + 1} * clock.digits;
-  auto scaled = [&](int64_t n) { return Wide(static_cast<uint64_t>(n)) * scale; };
+  auto scaled = [&](int64_t n) {
+    return Wide(static_cast<uint64_t>(n)) * scale;
+  };
   if (range->lowest < 0 || scaled(range->lowest) < low ||
       (range->lowest > 0 && scaled(range->lowest - 1) >= low)) {
     std::abort();

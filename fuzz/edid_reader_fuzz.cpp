@@ -53,7 +53,8 @@ void readDescriptors(const uint8_t* data, size_t size) {
   }
   const std::vector<std::array<uint8_t, 18>> base(
       descriptors.begin(),
-      descriptors.begin() + static_cast<long>(std::min<size_t>(4, descriptors.size())));
+      descriptors.begin() +
+          static_cast<long>(std::min<size_t>(4, descriptors.size())));
   const std::vector<std::array<uint8_t, 18>> cta(
       descriptors.begin() + static_cast<long>(base.size()), descriptors.end());
   vorelta_test::Bytes edid = vorelta_test::baseBlock(base, 1);

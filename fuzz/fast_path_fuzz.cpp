@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "convert/writer.h"
 #include "number/extended_real.h"
 #include "number/number_value.h"
-#include "convert/writer.h"
 
 namespace {
 

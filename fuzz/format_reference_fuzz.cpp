@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/reference/native_fixed_real.h"
 #include "convert/writer.h"
+#include "tests/reference/native_fixed_real.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size != sizeof(float)) return -1;

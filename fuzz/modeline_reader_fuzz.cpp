@@ -24,8 +24,7 @@ bool sameMode(const vorelta::ModeRecord& a, const vorelta::ModeRecord& b) {
          a.hFrontPorch == b.hFrontPorch && a.hSync == b.hSync &&
          a.hBackPorch == b.hBackPorch && a.vDisp == b.vDisp &&
          a.vFrontPorch == b.vFrontPorch && a.vSync == b.vSync &&
-         a.vBackPorch == b.vBackPorch &&
-         a.hSyncPolarity == b.hSyncPolarity &&
+         a.vBackPorch == b.vBackPorch && a.hSyncPolarity == b.hSyncPolarity &&
          a.vSyncPolarity == b.vSyncPolarity && a.interlace == b.interlace;
 }
 

@@ -52,8 +52,8 @@ Walk walk(InputStream in) {
       OutputStream::Mode::kBuffered);
   const vorelta::ProblemHandler warn = [&](const vorelta::RecordProblem& p) {
     ++result.told;
-    result.warnings += vorelta::formatWarning(
-        "f", p.where.line, p.where.column, vorelta::describeProblem(p));
+    result.warnings += vorelta::formatWarning("f", p.where.line, p.where.column,
+                                              vorelta::describeProblem(p));
   };
   vorelta::TimingRecord record;
   try {
@@ -69,8 +69,7 @@ Walk walk(InputStream in) {
 InputStream shortReads(std::string_view text, uint64_t seed) {
   uint64_t state = seed | 1;
   size_t next = 0;
-  return InputStream::fromSource([=](char* buffer,
-                                     size_t capacity) mutable {
+  return InputStream::fromSource([=](char* buffer, size_t capacity) mutable {
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;

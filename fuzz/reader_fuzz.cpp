@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "checks/record_checks.h"
-#include "convert/arithmetic.h"
 #include "checks/record_warning.h"
+#include "convert/arithmetic.h"
 #include "convert/reader.h"
 #include "convert/records.h"
 #include "convert/writer.h"

@@ -38,14 +38,17 @@ std::string hexByte(unsigned value) {
 
 unsigned little16(const uint8_t* p) { return p[0] | unsigned{p[1]} << 8; }
 
-unsigned little24(const uint8_t* p) { return little16(p) | unsigned{p[2]} << 16; }
+unsigned little24(const uint8_t* p) {
+  return little16(p) | unsigned{p[2]} << 16;
+}
 
 }  // namespace
 
 bool EdidFinder::take(std::string_view piece) {
   while (!piece.empty() && !done()) {
     if (form_ == Form::kUndecided) {
-      const size_t count = std::min(kHeader.size() - start_.size(), piece.size());
+      const size_t count =
+          std::min(kHeader.size() - start_.size(), piece.size());
       start_.append(piece.substr(0, count));
       piece.remove_prefix(count);
       if (start_.size() == kHeader.size()) decide();
@@ -61,10 +64,9 @@ bool EdidFinder::take(std::string_view piece) {
 }
 
 void EdidFinder::decide() {
-  const bool binary = std::equal(start_.begin(), start_.end(), kHeader.begin(),
-                                 [](char c, uint8_t b) {
-                                   return static_cast<uint8_t>(c) == b;
-                                 });
+  const bool binary = std::equal(
+      start_.begin(), start_.end(), kHeader.begin(),
+      [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
   form_ = binary ? Form::kBinary : Form::kText;
   const std::string start = std::move(start_);
   if (binary) {
@@ -238,8 +240,8 @@ class EdidReading {
     const unsigned should = (256 - sum % 256) % 256;
     const unsigned is = b[kEdidBlockSize - 1];
     if (is != should) {
-      warn(std::string("EDID block ") + std::to_string(block) + " checksum is " +
-           hexByte(is) + ", should be " + hexByte(should));
+      warn(std::string("EDID block ") + std::to_string(block) +
+           " checksum is " + hexByte(is) + ", should be " + hexByte(should));
     }
   }
 
@@ -263,8 +265,9 @@ class EdidReading {
     std::string name;
     for (int shift : {10, 5, 0}) {
       const unsigned letter = id >> shift & 0x1F;
-      name.push_back(letter >= 1 && letter <= 26 ? static_cast<char>('A' + letter - 1)
-                                                 : '?');
+      name.push_back(letter >= 1 && letter <= 26
+                         ? static_cast<char>('A' + letter - 1)
+                         : '?');
     }
     char product[8];
     std::snprintf(product, sizeof product, " %04X", little16(b + 10));
@@ -337,8 +340,8 @@ class EdidReading {
   }
 
   static std::string where(size_t block, std::string_view kind, size_t n) {
-    return std::string("block ") + std::to_string(block) + ", " + std::string(kind) + " " +
-           std::to_string(n);
+    return std::string("block ") + std::to_string(block) + ", " +
+           std::string(kind) + " " + std::to_string(n);
   }
 
   void addTiming(const DetailedTiming& t, const std::string& place) {
@@ -346,11 +349,12 @@ class EdidReading {
     const int64_t vBack = t.vBlank - t.vOffset - t.vSync;
     if (hBack < 0 || vBack < 0) {
       warn(place + ": the sync (offset " +
-           std::to_string(hBack < 0 ? t.hOffset : t.vOffset) + ", width " +
-           std::to_string(hBack < 0 ? t.hSync : t.vSync) +
-           ") lies beyond the " + (hBack < 0 ? "horizontal" : "vertical") +
-           " blanking of " + std::to_string(hBack < 0 ? t.hBlank : t.vBlank) +
-           "; not converted",
+               std::to_string(hBack < 0 ? t.hOffset : t.vOffset) + ", width " +
+               std::to_string(hBack < 0 ? t.hSync : t.vSync) +
+               ") lies beyond the " + (hBack < 0 ? "horizontal" : "vertical") +
+               " blanking of " +
+               std::to_string(hBack < 0 ? t.hBlank : t.vBlank) +
+               "; not converted",
            true);
       return;
     }
@@ -370,8 +374,9 @@ class EdidReading {
     mode.hSyncPolarity = polarityCode(t.hPolarity);
     mode.vSyncPolarity = polarityCode(t.vPolarity);
     if (!t.digitalSeparate) {
-      note(place + ": the sync is not digital separate, so it has no "
-                   "polarities; H_SYNC_POL and V_SYNC_POL are ?");
+      note(place +
+           ": the sync is not digital separate, so it has no "
+           "polarities; H_SYNC_POL and V_SYNC_POL are ?");
     }
     if (t.hBorder != 0 || t.vBorder != 0) {
       note(place + ": a border of " + std::to_string(t.hBorder) +

@@ -42,7 +42,9 @@ class EdidFinder {
   size_t expected() const { return expected_; }
 
  private:
-  bool done() const { return inEdid_ && (ended_ || bytes_.size() >= expected_); }
+  bool done() const {
+    return inEdid_ && (ended_ || bytes_.size() >= expected_);
+  }
   void takeBinary(std::string_view piece);
   void takeText(char c);
   void takeByte(uint8_t byte);
@@ -51,8 +53,8 @@ class EdidFinder {
 
   enum class Form { kUndecided, kBinary, kText };
   Form form_ = Form::kUndecided;
-  std::string start_;  // the first bytes, until the form is known
-  int nibble_ = -1;    // the first digit of a byte, or -1
+  std::string start_;       // the first bytes, until the form is known
+  int nibble_ = -1;         // the first digit of a byte, or -1
   bool zeroFirst_ = false;  // that digit is a "0", which "x" makes a prefix
   std::array<uint8_t, 8> window_{};  // the last bytes of the run
   size_t windowCount_ = 0;
@@ -72,8 +74,8 @@ struct EdidMessage {
 
 /// What the complete blocks of an EDID hold.
 struct EdidContents {
-  std::vector<ModeRecord> modes;       // in block order
-  std::vector<EdidMessage> messages;   // in block order
+  std::vector<ModeRecord> modes;      // in block order
+  std::vector<EdidMessage> messages;  // in block order
 };
 
 /// Reads every detailed timing of the complete blocks of `bytes`: the base

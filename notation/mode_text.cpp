@@ -63,13 +63,12 @@ int64_t lineRateHertz(const ModeRecord& mode) {
 
 std::string thousandthsText(int64_t thousandths) {
   const bool negative = thousandths < 0;
-  const uint64_t magnitude =
-      negative ? 0 - static_cast<uint64_t>(thousandths)
-               : static_cast<uint64_t>(thousandths);
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(thousandths)
+                                      : static_cast<uint64_t>(thousandths);
   std::string decimals = std::to_string(magnitude % 1000);
   decimals.insert(0, 3 - decimals.size(), '0');
-  return std::string(negative ? "-" : "") + std::to_string(magnitude / 1000) + "." +
-         decimals;
+  return std::string(negative ? "-" : "") + std::to_string(magnitude / 1000) +
+         "." + decimals;
 }
 
 std::string modeSize(const ModeRecord& mode) {

@@ -165,7 +165,8 @@ class LineReading {
 
   bool missing(size_t at, std::string_view what) {
     if (at < tokens_.size()) return false;
-    problem(endColumn(), std::string("the modeline ends before its ") + std::string(what));
+    problem(endColumn(),
+            std::string("the modeline ends before its ") + std::string(what));
     return true;
   }
 
@@ -176,9 +177,9 @@ class LineReading {
     const std::string_view text = token.text;
     const size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    const std::string_view decimals =
-        point == std::string_view::npos ? std::string_view{}
-                                        : text.substr(point + 1);
+    const std::string_view decimals = point == std::string_view::npos
+                                          ? std::string_view{}
+                                          : text.substr(point + 1);
     auto allDigits = [](std::string_view digits) {
       for (char c : digits) {
         if (!isDigit(c)) return false;
@@ -225,8 +226,8 @@ class LineReading {
     bool digits = !token.text.empty() && !token.quoted;
     for (char c : token.text) digits = digits && isDigit(c);
     if (!digits) {
-      problem(token.column, std::string("\"") + std::string(token.text) + "\" is not a " +
-                                std::string(name) + " count");
+      problem(token.column, std::string("\"") + std::string(token.text) +
+                                "\" is not a " + std::string(name) + " count");
       return false;
     }
     const std::string_view text = token.text;
@@ -248,8 +249,9 @@ class LineReading {
       if (i % 4 == 0) continue;
       if (counts[i] < counts[i - 1]) {
         problem(tokens_[first + i].column,
-                std::string("the counts do not increase: ") + std::string(kCountNames[i]) +
-                    " " + std::to_string(counts[i]) + " is below " +
+                std::string("the counts do not increase: ") +
+                    std::string(kCountNames[i]) + " " +
+                    std::to_string(counts[i]) + " is below " +
                     std::string(kCountNames[i - 1]) + " " +
                     std::to_string(counts[i - 1]));
         return false;
@@ -299,12 +301,13 @@ class LineReading {
     const int64_t fieldTotal = (total + 1) / 2;
     mode.vBackPorch = fieldTotal - mode.vDisp - mode.vFrontPorch - mode.vSync;
     mode.interlace = 1.0f;
-    if (display % 2 != 0 || front % 2 != 0 || sync % 2 != 0 ||
-        total % 2 == 0 || mode.vBackPorch < 0) {
+    if (display % 2 != 0 || front % 2 != 0 || sync % 2 != 0 || total % 2 == 0 ||
+        mode.vBackPorch < 0) {
       result_.warnings.push_back(
-          {column, "the interlaced frame does not halve into two fields "
-                   "(its display, front porch and sync even, its total odd); "
-                   "the field's counts are rounded down"});
+          {column,
+           "the interlaced frame does not halve into two fields "
+           "(its display, front porch and sync even, its total odd); "
+           "the field's counts are rounded down"});
     }
   }
 

@@ -98,7 +98,8 @@ TEST(ModelineReaderTest, ReadsModelinesOfEveryKind) {
 
 TEST(ModelineReaderTest, OtherLinesAreNoModelines) {
   for (const char* line :
-       {"", "# 1920x1080 59.96 Hz (CVT 2.07M9) hsync: 67.16 kHz; pclk: 173.00 MHz",
+       {"",
+        "# 1920x1080 59.96 Hz (CVT 2.07M9) hsync: 67.16 kHz; pclk: 173.00 MHz",
         "Section \"Monitor\"", "  Identifier \"Monitor0\"", "EndSection",
         "HorizSync 30-81", "xrandr --addmode HDMI-1 1920x1080"}) {
     SCOPED_TRACE(line);

@@ -30,9 +30,9 @@ std::string nameOf(const ModeRecord& mode) {
 ModelineText modelineFor(const ModeRecord& mode) {
   const bool interlaced = mode.interlace != 0;
   const std::array<int64_t, 9> values = {
-      mode.pixelClockKHz, mode.hDisp,       mode.hFrontPorch,
-      mode.hSync,         mode.hBackPorch,  mode.vDisp,
-      mode.vFrontPorch,   mode.vSync,       mode.vBackPorch};
+      mode.pixelClockKHz, mode.hDisp,      mode.hFrontPorch,
+      mode.hSync,         mode.hBackPorch, mode.vDisp,
+      mode.vFrontPorch,   mode.vSync,      mode.vBackPorch};
   for (int64_t value : values) {
     if (value < 0) {
       return {"", "a negative count makes no modeline, whose counts increase"};
@@ -51,8 +51,9 @@ ModelineText modelineFor(const ModeRecord& mode) {
   const int64_t vSyncEnd = vSyncStart + scale * mode.vSync;
   const int64_t vTotal = frameLines(mode);
   if (vTotal < vSyncEnd) {
-    return {"", "an interlaced field without a back porch makes no modeline, "
-                "whose counts increase"};
+    return {"",
+            "an interlaced field without a back porch makes no modeline, "
+            "whose counts increase"};
   }
   const int64_t hSyncStart = mode.hDisp + mode.hFrontPorch;
   const int64_t hSyncEnd = hSyncStart + mode.hSync;
@@ -65,9 +66,9 @@ ModelineText modelineFor(const ModeRecord& mode) {
 
   ModelineText line;
   line.text = std::string("# ") + modeSize(mode) + " " +
-              thousandthsText(refreshMilliHertz(mode)) + " Hz hsync: " +
-              thousandthsText(lineRateHertz(mode)) + " kHz; pclk: " +
-              thousandthsText(mode.pixelClockKHz) + " MHz\n";
+              thousandthsText(refreshMilliHertz(mode)) +
+              " Hz hsync: " + thousandthsText(lineRateHertz(mode)) +
+              " kHz; pclk: " + thousandthsText(mode.pixelClockKHz) + " MHz\n";
   line.text += std::string("Modeline \"") + nameOf(mode) + "\" " +
                thousandthsText(mode.pixelClockKHz);
   for (int64_t count : {mode.hDisp, hSyncStart, hSyncEnd, hTotal, vDisplay,
@@ -80,8 +81,9 @@ ModelineText modelineFor(const ModeRecord& mode) {
   if (interlaced) line.text += " interlace";
   line.text += "\n";
   if (interlaced && mode.interlace != 1) {
-    line.problem = "the interlace value is not 1; the modeline says only "
-                   "\"interlace\", which reads back as 1";
+    line.problem =
+        "the interlace value is not 1; the modeline says only "
+        "\"interlace\", which reads back as 1";
   }
   return line;
 }

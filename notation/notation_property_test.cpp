@@ -66,7 +66,8 @@ class ModeGenerator {
     mode.vFrontPorch = in(lowest, wide ? 8000 : 63);
     mode.vSync = in(lowest, wide ? 8000 : 63);
     // An interlaced field counts its half line whole: one line at least.
-    const int64_t firstBack = interlaced ? std::max<int64_t>(lowest, 1) : lowest;
+    const int64_t firstBack =
+        interlaced ? std::max<int64_t>(lowest, 1) : lowest;
     mode.vBackPorch = in(firstBack, (wide ? 32768 : 4095) - mode.vFrontPorch -
                                         mode.vSync + (interlaced ? 1 : 0));
     mode.interlace = interlaced ? 1.0f : 0.0f;
@@ -100,14 +101,13 @@ TEST(NotationPropertyTest, ModesComeBackFromDisplayIdTimings) {
   for (int i = 0; i < kSamples; ++i) {
     const ModeRecord mode = generator.next(true);
     const bool typeSeven = i % 2 == 1;
-    const EdidContents contents = readEdid(
-        [&] {
-          vorelta_test::Bytes edid = vorelta_test::baseBlock({}, 1);
-          const vorelta_test::Bytes block = vorelta_test::displayIdBlock(
-              {vorelta_test::displayIdTiming(mode, typeSeven)}, typeSeven);
-          edid.insert(edid.end(), block.begin(), block.end());
-          return edid;
-        }());
+    const EdidContents contents = readEdid([&] {
+      vorelta_test::Bytes edid = vorelta_test::baseBlock({}, 1);
+      const vorelta_test::Bytes block = vorelta_test::displayIdBlock(
+          {vorelta_test::displayIdTiming(mode, typeSeven)}, typeSeven);
+      edid.insert(edid.end(), block.begin(), block.end());
+      return edid;
+    }());
     ASSERT_EQ(contents.modes.size(), 1u);
     expectSameCounts(contents.modes[0], mode);
     if (HasFailure()) FAIL() << "sample " << i;

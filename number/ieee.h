@@ -17,8 +17,7 @@ inline constexpr int kSinglePrecision = kSingleFractionBits + 1;
 inline constexpr int32_t kSingleExponentBias = 127;
 inline constexpr int32_t kSingleLargestBiasedExponent = 254;  // finite
 inline constexpr uint32_t kSingleSignBit = uint32_t{1} << 31;
-inline constexpr uint32_t kSingleHiddenBit = uint32_t{1}
-                                             << kSingleFractionBits;
+inline constexpr uint32_t kSingleHiddenBit = uint32_t{1} << kSingleFractionBits;
 inline constexpr uint32_t kSingleFractionMask = kSingleHiddenBit - 1;
 inline constexpr uint32_t kSingleInfinityBits = 0x7F800000;
 inline constexpr uint32_t kSingleQuietNaNBits = 0x7FC00000;
@@ -28,8 +27,7 @@ inline constexpr int kDoublePrecision = kDoubleFractionBits + 1;
 inline constexpr int32_t kDoubleExponentBias = 1023;
 inline constexpr int32_t kDoubleExponentMask = 0x7FF;  // all ones: inf, NaN
 inline constexpr uint64_t kDoubleSignBit = uint64_t{1} << 63;
-inline constexpr uint64_t kDoubleHiddenBit = uint64_t{1}
-                                             << kDoubleFractionBits;
+inline constexpr uint64_t kDoubleHiddenBit = uint64_t{1} << kDoubleFractionBits;
 inline constexpr uint64_t kDoubleFractionMask = kDoubleHiddenBit - 1;
 
 static_assert(std::numeric_limits<float>::is_iec559 &&

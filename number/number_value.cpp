@@ -49,8 +49,7 @@ uint32_t singleBits(Normal value) {
   const auto biased = static_cast<uint32_t>(exponent + kSingleFractionBits +
                                             kSingleExponentBias);
   return (biased << kSingleFractionBits) |
-         (static_cast<uint32_t>(significand) &
-          ieee::kSingleFractionMask);
+         (static_cast<uint32_t>(significand) & ieee::kSingleFractionMask);
 }
 
 }  // namespace

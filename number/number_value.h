@@ -25,8 +25,8 @@ struct SingleValue {
 /// decimal exponent (the exponent part less the digits after the point).
 struct ScannedDecimal {
   bool negative = false;
-  uint64_t digits = 0;  // while the integer fits 64 bits
-  bool wide = false;    // it does not: `wideDigits` holds it
+  uint64_t digits = 0;      // while the integer fits 64 bits
+  bool wide = false;        // it does not: `wideDigits` holds it
   ExtendedReal wideDigits;  // formed as value * 10 + digit, each step
                             // rounded to the 64-bit significand
   int64_t exponent = 0;
@@ -72,8 +72,8 @@ inline constexpr int kDoubleBitsDropped =
     ieee::kDoubleFractionBits - ieee::kSingleFractionBits;
 inline constexpr uint64_t kDoubleBitsBelowSingle =
     (uint64_t{1} << kDoubleBitsDropped) - 1;
-inline constexpr uint64_t kDoubleMidpointOfSingles = uint64_t{1}
-                                                     << (kDoubleBitsDropped - 1);
+inline constexpr uint64_t kDoubleMidpointOfSingles =
+    uint64_t{1} << (kDoubleBitsDropped - 1);
 inline constexpr uint64_t kDoubleUnitsOffMidpoint = 8;
 
 }  // namespace detail
@@ -106,7 +106,7 @@ inline bool singleByDoubleMultiply(uint64_t digits, int64_t exponent,
   }
   const auto integer = static_cast<double>(digits);
   const double power = exponent < 0 ? kNearestDoublePowersOfOneTenth[-exponent]
-                                     : kExactDoublePowersOfTen[exponent];
+                                    : kExactDoublePowersOfTen[exponent];
   const double value = integer * power;
   const uint64_t dropped =
       std::bit_cast<uint64_t>(value) & kDoubleBitsBelowSingle;

@@ -60,7 +60,8 @@ void expectSameOnEveryTier(bool negative, uint64_t digits, int64_t exponent) {
   const std::optional<Outcome> exact = exactProduct(negative, digits, exponent);
   ASSERT_TRUE(exact.has_value());
   ASSERT_EQ(*exact, expected);
-  if (std::optional<Outcome> quick = doubleMultiply(negative, digits, exponent)) {
+  if (std::optional<Outcome> quick =
+          doubleMultiply(negative, digits, exponent)) {
     ASSERT_EQ(*quick, expected);
   }
   ASSERT_EQ(outcomeOf(singleOf({negative, digits, false, {}, exponent})),
@@ -137,8 +138,9 @@ TEST(NumberValueTest, FastTiersAgreeOnARandomSample) {
     const auto exponent = static_cast<int64_t>((bits >> 8) % 55) - 27;
     const bool negative = ((bits >> 16) & 1) != 0;
     std::string text = negative ? "-" : "";
-    text.append(std::to_string(digits)).append("e").append(
-        std::to_string(exponent));
+    text.append(std::to_string(digits))
+        .append("e")
+        .append(std::to_string(exponent));
     SCOPED_TRACE(text);
     expectSameOnEveryTier(negative, digits, exponent);
   }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/console.h"
-
 #include <unistd.h>
+
+#include "platform/console.h"
 
 namespace vorelta {
 

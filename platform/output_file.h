@@ -17,8 +17,8 @@ namespace vorelta {
 /// console's Ctrl-C, Ctrl-Break and close events) and at a stop of the
 /// arithmetic (abandonPendingReplacement). One replacement at a time.
 struct Replacement {
-  int fd = -1;     // the temporary file, open for writing; -1 after an error
-  int error = 0;   // the system's error number when it could not be made
+  int fd = -1;    // the temporary file, open for writing; -1 after an error
+  int error = 0;  // the system's error number when it could not be made
   std::string target;     // the file to replace, a link resolved
   std::string temporary;  // the temporary file's path
   bool existed = false;   // whether the target was there

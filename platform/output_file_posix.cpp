@@ -174,8 +174,9 @@ int commitReplacement(Replacement& replacement) {
   // The rename itself on disk; a file system that cannot says so, and the
   // file is in place all the same.
   const size_t slash = replacement.target.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : replacement.target.substr(0, slash + 1);
+  const std::string directory = slash == std::string::npos
+                                    ? "."
+                                    : replacement.target.substr(0, slash + 1);
   const int directoryFd =
       ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directoryFd >= 0) {

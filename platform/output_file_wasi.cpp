@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/output_file.h"
-
 #include <cerrno>
+
+#include "platform/output_file.h"
 
 // A page has no files of its own to write: its output is standard output,
 // which the page keeps. -o and -a are refused with the system's word.

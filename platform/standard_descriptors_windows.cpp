@@ -16,8 +16,8 @@ bool isOpen(int fd) {
 // The C library may hand the number of a standard descriptor without a
 // handle to the next file opened; the null device keeps it taken.
 void fillWithNullDevice(int fd) {
-  const int opened = ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) |
-                                        _O_BINARY);
+  const int opened =
+      ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
   if (opened >= 0 && opened != fd) {
     ::_dup2(opened, fd);
     ::_close(opened);

@@ -159,8 +159,8 @@ TEST(CliTest, DashOnATerminalSaysHowTheInputEnds) {
     options.signal = SIGTERM;
     RunResult r = runOnTerminal(dir.path(), c.args, options);
     // The hint, and after it only the reset of the colours at the signal.
-    EXPECT_TRUE(r.out.ends_with("\n\nProcessing file:  -\n\n" + c.hint +
-                                "\033[0m"))
+    EXPECT_TRUE(
+        r.out.ends_with("\n\nProcessing file:  -\n\n" + c.hint + "\033[0m"))
         << r.out;
     EXPECT_EQ(r.signal, SIGTERM);
   }
@@ -210,7 +210,8 @@ TEST(CliTest, EndOfInputAtThePromptSaysNoFileWasNamed) {
     options.environment = c.environment;
     RunResult r = runProgram(dir.path(), {"missing.txt"}, options);
     EXPECT_TRUE(r.err.ends_with(c.end)) << r.err;
-    EXPECT_EQ(r.err.find(kPromptWords), r.err.rfind(kPromptWords));  // asked once
+    EXPECT_EQ(r.err.find(kPromptWords),
+              r.err.rfind(kPromptWords));  // asked once
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }

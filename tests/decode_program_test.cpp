@@ -111,8 +111,9 @@ TEST(DecodeProgramTest, ALongLineFitsInLittleMemory) {
   };
   const Case cases[] = {
       {line, 0, ""},
-      {"[" + line, 1, "in.mon:1:80: warning: header longer than 79 "
-                      "characters\n"},
+      {"[" + line, 1,
+       "in.mon:1:80: warning: header longer than 79 "
+       "characters\n"},
       {"[640x480]\nH_DISP = " + line, 1,
        "in.mon:2:256: warning: line longer than 255 characters\n"},
   };

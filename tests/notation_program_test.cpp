@@ -35,8 +35,8 @@ TEST(NotationProgramTest, EveryFormOfAnEdidGivesTheSameRecords) {
   const std::string expected = readFile(kExamples + "/panel.mon");
   ASSERT_FALSE(expected.empty());
   const std::string forms[] = {
-      kExamples + "/panel.edid",           kFixtures + "/panel.edid-decode.txt",
-      kFixtures + "/panel.xrandr.txt",     kFixtures + "/panel.reg",
+      kExamples + "/panel.edid",       kFixtures + "/panel.edid-decode.txt",
+      kFixtures + "/panel.xrandr.txt", kFixtures + "/panel.reg",
       kFixtures + "/panel.paste.txt",
   };
   for (const std::string& form : forms) {
@@ -59,8 +59,8 @@ TEST(NotationProgramTest, ABinaryEdidIsReadAsBytesFromAPatternOrStandardInput) {
   RunResult found = runProgram(dir.path(), {"--from=edid", "*.edid"});
   EXPECT_EQ(found.out, expected);
   EXPECT_TRUE(endsWith(found.err, panelNote("card0-HDMI-A-1.edid")));
-  RunResult piped = runProgram(dir.path(), {"-q", "--from", "edid", "-"},
-                               {edid, ""});
+  RunResult piped =
+      runProgram(dir.path(), {"-q", "--from", "edid", "-"}, {edid, ""});
   EXPECT_EQ(piped.out, expected);
   EXPECT_TRUE(endsWith(piped.err, progress("-"))) << piped.err;
   EXPECT_EQ(piped.status, 0);
@@ -72,8 +72,8 @@ TEST(NotationProgramTest, RoundTripsGiveTheSameRecords) {
   const std::string expected = readFile(kExamples + "/panel.mon");
   ScopedTempDir dir;
   dir.write("panel.edid", readFile(kExamples + "/panel.edid"));
-  RunResult timing = runProgram(dir.path(), {"--from", "edid", "--to",
-                                             "timing", "-q", "panel.edid"});
+  RunResult timing = runProgram(
+      dir.path(), {"--from", "edid", "--to", "timing", "-q", "panel.edid"});
   EXPECT_EQ(timing.status, 0);
   EXPECT_EQ(timing.out.substr(0, 40),
             "[1920x1080 @ 60.000 Hz, VORELTA 24]\nPixe");
@@ -96,13 +96,13 @@ TEST(NotationProgramTest, RoundTripsGiveTheSameRecords) {
   const std::string dmt = readFile(kExamples + "/dmt.mon");
   dir.write("dmt.txt", readFile(kExamples + "/dmt.txt"));
   RunResult dmtLines = runProgram(dir.path(), {"--to", "modeline", "dmt.txt"});
-  EXPECT_EQ(runProgram(dir.path(), {"--from", "modeline", "-"},
-                       {dmtLines.out, ""})
-                .out,
-            dmt);
+  EXPECT_EQ(
+      runProgram(dir.path(), {"--from", "modeline", "-"}, {dmtLines.out, ""})
+          .out,
+      dmt);
   dir.write("dmt.mon", dmt);
-  RunResult monLines = runProgram(
-      dir.path(), {"--from", "mon", "--to", "modeline", "dmt.mon"});
+  RunResult monLines =
+      runProgram(dir.path(), {"--from", "mon", "--to", "modeline", "dmt.mon"});
   EXPECT_EQ(monLines.out, dmtLines.out);
 }
 
@@ -166,10 +166,10 @@ TEST(NotationProgramTest, ModelinesThatDoNotReadWarnAndEndWithStatusOne) {
   EXPECT_EQ(quiet.status, 1);
   dir.write("ok.conf",
             "Modeline \"c\" 25.1754 640 656 752 800 480 490 492 525\n");
-  EXPECT_EQ(runProgram(dir.path(), {"--strict", "--from", "modeline",
-                                    "ok.conf"})
-                .status,
-            2);
+  EXPECT_EQ(
+      runProgram(dir.path(), {"--strict", "--from", "modeline", "ok.conf"})
+          .status,
+      2);
 }
 
 TEST(NotationProgramTest, AnEdidCutShortOrMissingEndsWithStatusOne) {
@@ -189,8 +189,8 @@ TEST(NotationProgramTest, AnEdidCutShortOrMissingEndsWithStatusOne) {
   dir.write("none.txt", "no hex here\n");
   RunResult none = runProgram(dir.path(), {"--from", "edid", "none.txt"});
   EXPECT_EQ(none.status, 1);
-  EXPECT_TRUE(endsWith(none.err, progress("none.txt") +
-                                     "vorelta: none.txt: no EDID found\n"));
+  EXPECT_TRUE(endsWith(
+      none.err, progress("none.txt") + "vorelta: none.txt: no EDID found\n"));
   EXPECT_EQ(none.out, "");
 
   std::string wrong = edid;
@@ -210,7 +210,8 @@ TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
        std::vector<std::vector<std::string>>{{"--from", "x", "f"},
                                              {"--to=x"}}) {
     RunResult r = runProgram(dir.path(), arguments);
-    EXPECT_EQ(r.err, "vorelta: unknown format 'x' (timing, mon, edid, modeline)\n");
+    EXPECT_EQ(r.err,
+              "vorelta: unknown format 'x' (timing, mon, edid, modeline)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }

@@ -292,10 +292,9 @@ bool pump(Started& child, const RunOptions& options, RunResult& result) {
                      {child.err, POLLIN, 0},
                      {waiting ? -1 : child.toChild, POLLOUT, 0}};
     const timespec wait = {0, 50'000};
-    const int ready =
-        waiting && millisecondsLeft(deadline) > 0
-            ? ::ppoll(fds, 3, &wait, nullptr)
-            : ::poll(fds, 3, millisecondsLeft(deadline));
+    const int ready = waiting && millisecondsLeft(deadline) > 0
+                          ? ::ppoll(fds, 3, &wait, nullptr)
+                          : ::poll(fds, 3, millisecondsLeft(deadline));
     if (ready < 0 && errno != EINTR) fail("poll");
     if (ready == 0 && waiting) continue;
     if (ready == 0) return false;

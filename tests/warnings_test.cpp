@@ -120,9 +120,12 @@ std::vector<Case> faultyRecords() {
            "(\"~1.907\"); H_BPORCH (after \"=\" no. 9) stays 0, and so does "
            "every value after it\n"},
       {"a no-break space from a PDF is named",
-       afterACleanOne(25, "Line period (us)   = \xC2\xA0" "31.778"),
+       afterACleanOne(25,
+                      "Line period (us)   = \xC2\xA0"
+                      "31.778"),
        w + "25:22: warning: \"Line period (us)\" value is not a number "
-           "(\"\xC2\xA0" "31.778\" (with U+00A0, a no-break space)); the line "
+           "(\"\xC2\xA0"
+           "31.778\" (with U+00A0, a no-break space)); the line "
            "period (after \"=\" no. 4) keeps the previous record's value, "
            "31.778, and so does every value after it\n"},
       {"a comma after an exponent is no decimal comma",
@@ -252,9 +255,10 @@ TEST(WarningsTest, TheSameAcrossTheBlocksOfAFile) {
     const size_t colon = c.warnings.find(':');
     const long line = std::stol(c.warnings.substr(colon + 1));
     const size_t after = c.warnings.find(':', colon + 1) + 1;
-    const long column = std::isdigit(static_cast<unsigned char>(c.warnings[after]))
-                            ? std::stol(c.warnings.substr(after))
-                            : 0;
+    const long column =
+        std::isdigit(static_cast<unsigned char>(c.warnings[after]))
+            ? std::stol(c.warnings.substr(after))
+            : 0;
     const size_t place = offsetOf(c.input, line, column);
     for (size_t before : {0, 1, 2, 4}) {
       const size_t cut = place + 2 - std::min(before, place + 2);
@@ -476,8 +480,9 @@ TEST(WarningsTest, StayBounded) {
                           "values of the record before them, and are not "
                           "converted\n"),
             std::string::npos);
-  EXPECT_TRUE(warnings.ends_with("brackets.txt: warning: 8323 more warnings "
-                                 "not shown\n"))
+  EXPECT_TRUE(
+      warnings.ends_with("brackets.txt: warning: 8323 more warnings "
+                         "not shown\n"))
       << warnings.substr(warnings.size() - 200);
 }
 

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "convert/input_stream.h"
-#include "tests/reference/native_power_of_ten.h"
 #include "convert/reader.h"
+#include "tests/reference/native_power_of_ten.h"
 
 namespace vorelta {
 

@@ -32,13 +32,12 @@ inline std::array<uint8_t, 18> detailedTiming(const vorelta::ModeRecord& m) {
   const bool interlaced = m.interlace != 0;
   const auto clock = static_cast<unsigned>(m.pixelClockKHz / 10);
   const auto ha = static_cast<unsigned>(m.hDisp);
-  const auto hb =
-      static_cast<unsigned>(m.hFrontPorch + m.hSync + m.hBackPorch);
+  const auto hb = static_cast<unsigned>(m.hFrontPorch + m.hSync + m.hBackPorch);
   const auto hfp = static_cast<unsigned>(m.hFrontPorch);
   const auto hs = static_cast<unsigned>(m.hSync);
   const auto va = static_cast<unsigned>(m.vDisp);
-  const auto vb = static_cast<unsigned>(m.vFrontPorch + m.vSync +
-                                        m.vBackPorch - (interlaced ? 1 : 0));
+  const auto vb = static_cast<unsigned>(m.vFrontPorch + m.vSync + m.vBackPorch -
+                                        (interlaced ? 1 : 0));
   const auto vfp = static_cast<unsigned>(m.vFrontPorch);
   const auto vs = static_cast<unsigned>(m.vSync);
   uint8_t flags = 0x18;
@@ -87,8 +86,7 @@ inline std::array<uint8_t, 20> displayIdTiming(const vorelta::ModeRecord& m,
   put(8, (m.hFrontPorch - 1) | (m.hSyncPolarity == 1.0f ? 0x8000 : 0), 2);
   put(10, m.hSync - 1, 2);
   put(12, m.vDisp - 1, 2);
-  put(14, m.vFrontPorch + m.vSync + m.vBackPorch - (interlaced ? 1 : 0) - 1,
-      2);
+  put(14, m.vFrontPorch + m.vSync + m.vBackPorch - (interlaced ? 1 : 0) - 1, 2);
   put(16, (m.vFrontPorch - 1) | (m.vSyncPolarity == 1.0f ? 0x8000 : 0), 2);
   put(18, m.vSync - 1, 2);
   return d;
@@ -136,7 +134,7 @@ inline std::array<uint8_t, 18> monitorNameDescriptor(std::string_view name) {
   std::array<uint8_t, 18> d{};
   d[3] = 0xFC;
   for (size_t i = 0; i < 13; ++i) {
-    d[5 + i] = i < name.size() ? static_cast<uint8_t>(name[i])
+    d[5 + i] = i < name.size()    ? static_cast<uint8_t>(name[i])
                : i == name.size() ? 0x0A
                                   : 0x20;
   }
@@ -188,8 +186,9 @@ inline std::string hexLines(const Bytes& bytes, size_t perLine,
     char pair[3];
     std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
     text += pair;
-    text += (i + 1) % perLine == 0 || i + 1 == bytes.size() ? "\n"
-                                                            : std::string(separator);
+    text += (i + 1) % perLine == 0 || i + 1 == bytes.size()
+                ? "\n"
+                : std::string(separator);
   }
   return text;
 }

@@ -43,8 +43,8 @@ TimingValues with(TimingValues values, size_t number, std::string_view text) {
 std::string recordText(std::string_view header, const TimingValues& values) {
   std::string text = std::string(header) + "\n";
   for (size_t i = 0; i < values.size(); ++i) {
-    text += std::string(vorelta::kTimingValues[i].label) + " = " + values[i] +
-            "\n";
+    text +=
+        std::string(vorelta::kTimingValues[i].label) + " = " + values[i] + "\n";
   }
   return text;
 }
@@ -74,8 +74,8 @@ vorelta::InputStream::Source piecesOf(std::string bytes,
                                       std::vector<size_t> sizes) {
   size_t next = 0;
   size_t turn = 0;
-  return [bytes = std::move(bytes), sizes = std::move(sizes), next,
-          turn](char* buffer, size_t capacity) mutable {
+  return [bytes = std::move(bytes), sizes = std::move(sizes), next, turn](
+             char* buffer, size_t capacity) mutable {
     const size_t size =
         std::min({sizes[turn++ % sizes.size()], capacity, bytes.size() - next});
     std::copy_n(bytes.data() + next, size, buffer);

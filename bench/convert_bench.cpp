@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "convert/arithmetic.h"
-#include "convert/reader.h"
-#include "convert/writer.h"
 #include "driver/driver.h"
+#include "mon/writer.h"
+#include "timing/arithmetic.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "convert/arithmetic.h"
-#include "decode/decimal_search.h"
 #include "driver/decode.h"
+#include "timing/arithmetic.h"
+#include "timing/decimal_search.h"
 
 namespace vorelta {
 namespace {

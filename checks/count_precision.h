@@ -14,9 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/arithmetic.h"
-#include "convert/reader.h"
-#include "convert/records.h"
+#include "timing/arithmetic.h"
+#include "timing/reader.h"
+#include "timing/records.h"
 
 namespace vorelta {
 

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "checks/count_precision.h"
-#include "convert/arithmetic.h"
-#include "convert/input_stream.h"
-#include "convert/reader.h"
 #include "tests/support/seeded_random.h"
+#include "text/input_stream.h"
+#include "timing/arithmetic.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "checks/precision_warning.h"
-#include "convert/input_stream.h"
-#include "convert/reader.h"
 #include "tests/support/seeded_random.h"
+#include "text/input_stream.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {

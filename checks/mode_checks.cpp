@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "checks/consistency.h"
+#include "checks/line_total.h"
 #include "checks/precision_warning.h"
-#include "convert/arithmetic.h"
+#include "timing/arithmetic.h"
 
 namespace vorelta {
 namespace {

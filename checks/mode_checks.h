@@ -7,8 +7,8 @@
 
 #include "checks/count_precision.h"
 #include "checks/record_problem.h"
-#include "convert/arithmetic.h"
-#include "convert/records.h"
+#include "timing/arithmetic.h"
+#include "timing/records.h"
 
 namespace vorelta {
 

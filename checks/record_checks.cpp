@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "checks/consistency.h"
-#include "convert/timing_format.h"
+#include "checks/line_total.h"
+#include "timing/format.h"
 
 namespace vorelta {
 namespace {

@@ -8,9 +8,9 @@
 #include "checks/mode_checks.h"
 #include "checks/record_problem.h"
 #include "checks/record_text.h"
-#include "convert/input_stream.h"
-#include "convert/reader.h"
-#include "convert/records.h"
+#include "text/input_stream.h"
+#include "timing/reader.h"
+#include "timing/records.h"
 
 namespace vorelta {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "checks/record_warning.h"
-#include "convert/reader.h"
 #include "tests/support/test_support.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {

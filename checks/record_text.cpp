@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "convert/records.h"
+#include "timing/records.h"
 
 namespace vorelta {
 namespace {

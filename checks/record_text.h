@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "checks/record_problem.h"
-#include "convert/input_stream.h"
+#include "text/input_stream.h"
 
 namespace vorelta {
 

@@ -3,10 +3,10 @@
 
 #include <variant>
 
-#include "decode/mode_decoder.h"
-#include "decode/monitor_reader.h"
-#include "decode/timing_writer.h"
 #include "driver/warning.h"
+#include "mon/reader.h"
+#include "timing/decoder.h"
+#include "timing/writer.h"
 
 namespace vorelta {
 

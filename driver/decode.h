@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "convert/input_stream.h"
-#include "convert/output_stream.h"
+#include "text/input_stream.h"
+#include "text/output_stream.h"
 
 namespace vorelta {
 

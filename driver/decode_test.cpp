@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "convert/writer.h"
 #include "driver/driver.h"
+#include "mon/writer.h"
 #include "tests/support/test_support.h"
 
 namespace vorelta {

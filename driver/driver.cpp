@@ -9,18 +9,18 @@
 
 #include "checks/mode_checks.h"
 #include "checks/record_warning.h"
-#include "convert/arithmetic.h"
-#include "convert/reader.h"
-#include "convert/writer.h"
 #include "driver/decode.h"
 #include "driver/formats.h"
 #include "driver/output_target.h"
 #include "driver/terminal_text.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
+#include "mon/writer.h"
 #include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
+#include "timing/arithmetic.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {

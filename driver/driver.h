@@ -8,11 +8,11 @@
 
 #include "checks/record_checks.h"
 #include "checks/record_problem.h"
-#include "convert/input_stream.h"
-#include "convert/output_stream.h"
-#include "convert/records.h"
 #include "driver/command_line.h"
 #include "platform/directory_search.h"
+#include "text/input_stream.h"
+#include "text/output_stream.h"
+#include "timing/records.h"
 
 namespace vorelta {
 

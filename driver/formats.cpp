@@ -7,17 +7,17 @@
 
 #include "checks/record_checks.h"
 #include "checks/record_warning.h"
-#include "convert/arithmetic.h"
-#include "convert/reader.h"
-#include "convert/writer.h"
-#include "decode/mode_decoder.h"
-#include "decode/monitor_reader.h"
-#include "decode/timing_writer.h"
 #include "driver/terminal_text.h"
-#include "notation/edid_reader.h"
-#include "notation/modeline_reader.h"
-#include "notation/modeline_writer.h"
+#include "edid/reader.h"
+#include "modeline/reader.h"
+#include "modeline/writer.h"
+#include "mon/reader.h"
+#include "mon/writer.h"
 #include "platform/raw_io.h"
+#include "timing/arithmetic.h"
+#include "timing/decoder.h"
+#include "timing/reader.h"
+#include "timing/writer.h"
 
 namespace vorelta {
 namespace {

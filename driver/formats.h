@@ -7,9 +7,9 @@
 #include <string_view>
 #include <variant>
 
-#include "convert/input_stream.h"
-#include "convert/output_stream.h"
 #include "driver/command_line.h"
+#include "text/input_stream.h"
+#include "text/output_stream.h"
 
 namespace vorelta {
 

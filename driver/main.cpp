@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/output_stream.h"
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/arguments.h"
@@ -12,6 +11,7 @@
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
 #include "platform/standard_descriptors.h"
+#include "text/output_stream.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "convert/output_stream.h"
 #include "platform/output_file.h"
+#include "text/output_stream.h"
 
 namespace vorelta {
 

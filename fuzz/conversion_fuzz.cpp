@@ -21,9 +21,9 @@
 #include <string_view>
 
 #include "checks/record_warning.h"
-#include "convert/arithmetic.h"
-#include "convert/monitor_format.h"
 #include "driver/driver.h"
+#include "mon/format.h"
+#include "timing/arithmetic.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notation/edid_reader.h"
+#include "edid/reader.h"
 #include "tests/support/edid_bytes.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "convert/writer.h"
+#include "mon/writer.h"
 #include "number/extended_real.h"
 #include "number/number_value.h"
 

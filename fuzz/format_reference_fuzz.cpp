@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "convert/writer.h"
+#include "mon/writer.h"
 #include "tests/reference/native_fixed_real.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

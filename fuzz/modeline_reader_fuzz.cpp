@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "notation/modeline_reader.h"
-#include "notation/modeline_writer.h"
+#include "modeline/reader.h"
+#include "modeline/writer.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "checks/record_warning.h"
-#include "convert/arithmetic.h"
 #include "driver/driver.h"
 #include "driver/warning.h"
+#include "timing/arithmetic.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 
 #include "checks/record_checks.h"
 #include "checks/record_warning.h"
-#include "convert/arithmetic.h"
-#include "convert/reader.h"
-#include "convert/records.h"
-#include "convert/writer.h"
 #include "driver/warning.h"
+#include "mon/writer.h"
+#include "timing/arithmetic.h"
+#include "timing/reader.h"
+#include "timing/records.h"
 
 namespace {
 

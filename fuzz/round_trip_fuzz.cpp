@@ -9,12 +9,12 @@
 #include <string_view>
 #include <variant>
 
-#include "convert/writer.h"
-#include "decode/decimal_search.h"
-#include "decode/mode_decoder.h"
-#include "decode/monitor_reader.h"
-#include "decode/timing_writer.h"
 #include "driver/driver.h"
+#include "mon/reader.h"
+#include "mon/writer.h"
+#include "timing/decimal_search.h"
+#include "timing/decoder.h"
+#include "timing/writer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "convert/writer.h"
+#include "mon/writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size != sizeof(float)) return -1;

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/input_stream.h"
-#include "convert/reader.h"
 #include "tests/reference/native_power_of_ten.h"
+#include "text/input_stream.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 

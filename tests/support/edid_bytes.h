@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/records.h"
+#include "timing/records.h"
 
 namespace vorelta_test {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "convert/monitor_format.h"
-#include "convert/timing_format.h"
+#include "mon/format.h"
+#include "timing/format.h"
 
 namespace vorelta_test {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/input_stream.h"
-#include "convert/output_stream.h"
+#include "text/input_stream.h"
+#include "text/output_stream.h"
 
 namespace vorelta_test {
 

@@ -1,0 +1,409 @@
+// SPDX-License-Identifier: MIT
+#include "edid/reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <map>
+
+#include "mode/values.h"
+
+namespace vorelta {
+namespace {
+
+constexpr std::array<uint8_t, 8> kHeader = {0x00, 0xFF, 0xFF, 0xFF,
+                                            0xFF, 0xFF, 0xFF, 0x00};
+constexpr size_t kExtensionCountAt = 126;
+constexpr size_t kDescriptorSize = 18;
+constexpr size_t kDisplayIdTimingSize = 20;
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// What may stand between two bytes of a run.
+bool isSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' ||
+         c == '\\';
+}
+
+std::string hexByte(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", value & 0xFFu);
+  return text;
+}
+
+unsigned little16(const uint8_t* p) { return p[0] | unsigned{p[1]} << 8; }
+
+unsigned little24(const uint8_t* p) {
+  return little16(p) | unsigned{p[2]} << 16;
+}
+
+}  // namespace
+
+bool EdidFinder::take(std::string_view piece) {
+  while (!piece.empty() && !done()) {
+    if (form_ == Form::kUndecided) {
+      const size_t count =
+          std::min(kHeader.size() - start_.size(), piece.size());
+      start_.append(piece.substr(0, count));
+      piece.remove_prefix(count);
+      if (start_.size() == kHeader.size()) decide();
+    } else if (form_ == Form::kBinary) {
+      takeBinary(piece);
+      piece = {};
+    } else {
+      takeText(piece.front());
+      piece.remove_prefix(1);
+    }
+  }
+  return !done();
+}
+
+void EdidFinder::decide() {
+  const bool binary = std::equal(
+      start_.begin(), start_.end(), kHeader.begin(),
+      [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
+  form_ = binary ? Form::kBinary : Form::kText;
+  const std::string start = std::move(start_);
+  if (binary) {
+    inEdid_ = true;
+    takeBinary(start);
+  } else {
+    for (char c : start) takeText(c);
+  }
+}
+
+void EdidFinder::takeBinary(std::string_view piece) {
+  for (char c : piece) {
+    if (done()) return;
+    takeByte(static_cast<uint8_t>(c));
+  }
+}
+
+void EdidFinder::takeText(char c) {
+  if (done()) return;
+  // Windows saves a .reg export in UTF-16: its text is ASCII with a NUL
+  // after each character.
+  if (c == '\0') return;
+  if (const int value = hexValue(c); value >= 0) {
+    if (nibble_ < 0) {
+      nibble_ = value;
+      zeroFirst_ = c == '0';
+      return;
+    }
+    const auto byte = static_cast<uint8_t>(nibble_ << 4 | value);
+    nibble_ = -1;
+    takeByte(byte);
+    return;
+  }
+  if ((c == 'x' || c == 'X') && nibble_ == 0 && zeroFirst_) {
+    nibble_ = -1;  // "0x" in front of a byte
+    return;
+  }
+  // A separator between bytes keeps the run; one inside a byte, or any
+  // other character, ends it.
+  if (isSeparator(c) && nibble_ < 0) return;
+  endRun();
+}
+
+void EdidFinder::takeByte(uint8_t byte) {
+  if (inEdid_) {
+    bytes_.push_back(byte);
+    if (bytes_.size() == kExtensionCountAt + 1) {
+      expected_ = kEdidBlockSize * (1 + size_t{bytes_[kExtensionCountAt]});
+    }
+    return;
+  }
+  // The header may begin anywhere in a run: the last eight bytes are kept.
+  std::copy(window_.begin() + 1, window_.end(), window_.begin());
+  window_.back() = byte;
+  if (++windowCount_ >= window_.size() && window_ == kHeader) {
+    inEdid_ = true;
+    bytes_.assign(kHeader.begin(), kHeader.end());
+  }
+}
+
+void EdidFinder::endRun() {
+  nibble_ = -1;
+  if (inEdid_) {
+    ended_ = true;
+  } else {
+    windowCount_ = 0;
+    window_.fill(0);
+  }
+}
+
+namespace {
+
+// The counts of one detailed timing, as the descriptor gives them.
+struct DetailedTiming {
+  int64_t clockKHz = 0;
+  int64_t hActive = 0, hBlank = 0, hOffset = 0, hSync = 0;
+  int64_t vActive = 0, vBlank = 0, vOffset = 0, vSync = 0;
+  char hPolarity = '?';
+  char vPolarity = '?';
+  bool interlaced = false;
+  int hBorder = 0, vBorder = 0;
+  bool digitalSeparate = true;
+};
+
+DetailedTiming fromDescriptor(const uint8_t* d) {
+  DetailedTiming t;
+  t.clockKHz = int64_t{10} * little16(d);
+  t.hActive = d[2] | (d[4] >> 4) << 8;
+  t.hBlank = d[3] | (d[4] & 0x0F) << 8;
+  t.vActive = d[5] | (d[7] >> 4) << 8;
+  t.vBlank = d[6] | (d[7] & 0x0F) << 8;
+  t.hOffset = d[8] | (d[11] >> 6 & 3) << 8;
+  t.hSync = d[9] | (d[11] >> 4 & 3) << 8;
+  t.vOffset = (d[10] >> 4) | (d[11] >> 2 & 3) << 4;
+  t.vSync = (d[10] & 0x0F) | (d[11] & 3) << 4;
+  t.hBorder = d[15];
+  t.vBorder = d[16];
+  const uint8_t flags = d[17];
+  t.interlaced = (flags & 0x80) != 0;
+  // Bits 4 and 3 set: digital separate sync, whose bits 2 and 1 are the
+  // vertical and horizontal polarities. The other kinds have none.
+  t.digitalSeparate = (flags >> 3 & 3) == 3;
+  if (t.digitalSeparate) {
+    t.vPolarity = (flags & 0x04) != 0 ? '+' : '-';
+    t.hPolarity = (flags & 0x02) != 0 ? '+' : '-';
+  }
+  return t;
+}
+
+// A DisplayID Type I (clock in 10 kHz) or Type VII (kHz) timing: every
+// value is stored less one; bit 15 of the offsets is the sync polarity.
+DetailedTiming fromDisplayId(const uint8_t* d, int64_t clockUnitKHz) {
+  DetailedTiming t;
+  t.clockKHz = clockUnitKHz * (int64_t{little24(d)} + 1);
+  t.interlaced = (d[3] & 0x10) != 0;
+  t.hActive = little16(d + 4) + 1;
+  t.hBlank = little16(d + 6) + 1;
+  t.hOffset = (little16(d + 8) & 0x7FFF) + 1;
+  t.hPolarity = (d[9] & 0x80) != 0 ? '+' : '-';
+  t.hSync = little16(d + 10) + 1;
+  t.vActive = little16(d + 12) + 1;
+  t.vBlank = little16(d + 14) + 1;
+  t.vOffset = (little16(d + 16) & 0x7FFF) + 1;
+  t.vPolarity = (d[17] & 0x80) != 0 ? '+' : '-';
+  t.vSync = little16(d + 18) + 1;
+  return t;
+}
+
+class EdidReading {
+ public:
+  explicit EdidReading(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  EdidContents read() {
+    const size_t blocks = bytes_.size() / kEdidBlockSize;
+    for (size_t block = 0; block < blocks; ++block) {
+      checkSum(block);
+    }
+    if (blocks == 0) return std::move(contents_);
+    name_ = monitorName();
+    readBaseBlock();
+    for (size_t block = 1; block < blocks; ++block) {
+      const uint8_t* b = blockAt(block);
+      if (b[0] == 0x02) readCtaBlock(block);
+      if (b[0] == 0x70) readDisplayIdBlock(block);
+    }
+    if (namedModes_ > 0) {
+      note(std::to_string(namedModes_) +
+           " established, standard and CTA-861 short timings name modes by "
+           "size and rate only; they are not converted");
+    }
+    return std::move(contents_);
+  }
+
+ private:
+  const uint8_t* blockAt(size_t block) const {
+    return bytes_.data() + block * kEdidBlockSize;
+  }
+
+  void note(std::string text) {
+    contents_.messages.push_back({EdidMessage::Kind::kNote, std::move(text)});
+  }
+  void warn(std::string text, bool timingNotConverted = false) {
+    contents_.messages.push_back(
+        {EdidMessage::Kind::kWarning, std::move(text), timingNotConverted});
+  }
+
+  void checkSum(size_t block) {
+    const uint8_t* b = blockAt(block);
+    unsigned sum = 0;
+    for (size_t i = 0; i + 1 < kEdidBlockSize; ++i) sum += b[i];
+    const unsigned should = (256 - sum % 256) % 256;
+    const unsigned is = b[kEdidBlockSize - 1];
+    if (is != should) {
+      warn(std::string("EDID block ") + std::to_string(block) +
+           " checksum is " + hexByte(is) + ", should be " + hexByte(should));
+    }
+  }
+
+  // The monitor name descriptor's text, or the manufacturer ID and the
+  // product code.
+  std::string monitorName() const {
+    const uint8_t* b = blockAt(0);
+    for (size_t at = 54; at + kDescriptorSize <= 126; at += kDescriptorSize) {
+      const uint8_t* d = b + at;
+      if (d[0] == 0 && d[1] == 0 && d[3] == 0xFC) {
+        std::string name;
+        for (size_t i = 5; i < kDescriptorSize && d[i] != 0x0A; ++i) {
+          name.push_back(d[i] >= 0x20 && d[i] < 0x7F ? static_cast<char>(d[i])
+                                                     : '?');
+        }
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (!name.empty()) return name;
+      }
+    }
+    const unsigned id = unsigned{b[8]} << 8 | b[9];
+    std::string name;
+    for (int shift : {10, 5, 0}) {
+      const unsigned letter = id >> shift & 0x1F;
+      name.push_back(letter >= 1 && letter <= 26
+                         ? static_cast<char>('A' + letter - 1)
+                         : '?');
+    }
+    char product[8];
+    std::snprintf(product, sizeof product, " %04X", little16(b + 10));
+    return name + product;
+  }
+
+  void readBaseBlock() {
+    const uint8_t* b = blockAt(0);
+    // Established timings: bytes 35 and 36 and the top bit of 37.
+    namedModes_ += std::popcount(unsigned{b[35]}) +
+                   std::popcount(unsigned{b[36]}) + (b[37] >> 7);
+    // Standard timings: eight pairs at 38, "01 01" where unused.
+    for (size_t at = 38; at < 54; at += 2) {
+      if (!(b[at] == 0x01 && b[at + 1] == 0x01) && b[at] != 0) ++namedModes_;
+    }
+    for (size_t at = 54, n = 1; at + kDescriptorSize <= 126;
+         at += kDescriptorSize, ++n) {
+      if (little16(b + at) != 0) {
+        addTiming(fromDescriptor(b + at), where(0, "detailed timing", n));
+      }
+    }
+  }
+
+  void readCtaBlock(size_t block) {
+    const uint8_t* b = blockAt(block);
+    const size_t timingsAt = b[2];
+    if (timingsAt < 4 || timingsAt >= kEdidBlockSize - 1) return;
+    // The data blocks before the timings: a video data block (tag 2) holds
+    // one short video descriptor per byte.
+    for (size_t at = 4; at < timingsAt;) {
+      const size_t length = b[at] & 0x1F;
+      if ((b[at] >> 5) == 2) {
+        namedModes_ += static_cast<int>(std::min(length, timingsAt - at - 1));
+      }
+      at += 1 + length;
+    }
+    for (size_t at = timingsAt, n = 1; at + kDescriptorSize < kEdidBlockSize;
+         at += kDescriptorSize, ++n) {
+      if (little16(b + at) == 0) break;  // padding after the last
+      addTiming(fromDescriptor(b + at), where(block, "detailed timing", n));
+    }
+  }
+
+  void readDisplayIdBlock(size_t block) {
+    const uint8_t* b = blockAt(block);
+    // The DisplayID section: version, payload length, product type,
+    // extension count, then its data blocks, within this EDID block.
+    const size_t end = std::min<size_t>(5 + size_t{b[2]}, kEdidBlockSize - 1);
+    size_t typeOne = 0;
+    size_t typeSeven = 0;
+    for (size_t at = 5; at + 3 <= end;) {
+      const uint8_t tag = b[at];
+      const size_t length = b[at + 2];
+      const size_t payloadEnd = std::min(at + 3 + length, end);
+      if (tag == 0x03 || tag == 0x22) {
+        for (size_t t = at + 3; t + kDisplayIdTimingSize <= payloadEnd;
+             t += kDisplayIdTimingSize) {
+          if (tag == 0x03) {
+            addTiming(fromDisplayId(b + t, 10),
+                      where(block, "DisplayID Type I timing", ++typeOne));
+          } else {
+            addTiming(fromDisplayId(b + t, 1),
+                      where(block, "DisplayID Type VII timing", ++typeSeven));
+          }
+        }
+      }
+      if (tag == 0 && length == 0) break;  // padding
+      at += 3 + length;
+    }
+  }
+
+  static std::string where(size_t block, std::string_view kind, size_t n) {
+    return std::string("block ") + std::to_string(block) + ", " +
+           std::string(kind) + " " + std::to_string(n);
+  }
+
+  void addTiming(const DetailedTiming& t, const std::string& place) {
+    const int64_t hBack = t.hBlank - t.hOffset - t.hSync;
+    const int64_t vBack = t.vBlank - t.vOffset - t.vSync;
+    if (hBack < 0 || vBack < 0) {
+      warn(place + ": the sync (offset " +
+               std::to_string(hBack < 0 ? t.hOffset : t.vOffset) + ", width " +
+               std::to_string(hBack < 0 ? t.hSync : t.vSync) +
+               ") lies beyond the " + (hBack < 0 ? "horizontal" : "vertical") +
+               " blanking of " +
+               std::to_string(hBack < 0 ? t.hBlank : t.vBlank) +
+               "; not converted",
+           true);
+      return;
+    }
+    ModeRecord mode;
+    mode.pixelClockKHz = t.clockKHz;
+    mode.hDisp = t.hActive;
+    mode.hFrontPorch = t.hOffset;
+    mode.hSync = t.hSync;
+    mode.hBackPorch = hBack;
+    mode.vDisp = t.vActive;
+    mode.vFrontPorch = t.vOffset;
+    mode.vSync = t.vSync;
+    // A field of an interlaced mode is half a line longer than its counts:
+    // that half line is counted whole, at the end of the back porch.
+    mode.vBackPorch = t.interlaced ? vBack + 1 : vBack;
+    mode.interlace = t.interlaced ? 1.0f : 0.0f;
+    mode.hSyncPolarity = polarityCode(t.hPolarity);
+    mode.vSyncPolarity = polarityCode(t.vPolarity);
+    if (!t.digitalSeparate) {
+      note(place +
+           ": the sync is not digital separate, so it has no "
+           "polarities; H_SYNC_POL and V_SYNC_POL are ?");
+    }
+    if (t.hBorder != 0 || t.vBorder != 0) {
+      note(place + ": a border of " + std::to_string(t.hBorder) +
+           " pixels and " + std::to_string(t.vBorder) +
+           " lines is not counted in the display");
+    }
+    std::string name = modeSize(mode) + " @ " +
+                       thousandthsText(refreshMilliHertz(mode)) + " Hz, " +
+                       name_;
+    if (const int seen = ++headersSeen_[name]; seen > 1) {
+      name += std::string(" #") + std::to_string(seen);
+    }
+    setHeaderName(mode, name);
+    contents_.modes.push_back(mode);
+  }
+
+  std::span<const uint8_t> bytes_;
+  EdidContents contents_;
+  std::string name_;
+  int namedModes_ = 0;
+  std::map<std::string, int> headersSeen_;
+};
+
+}  // namespace
+
+EdidContents readEdid(std::span<const uint8_t> bytes) {
+  return EdidReading(bytes).read();
+}
+
+}  // namespace vorelta

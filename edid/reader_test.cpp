@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: MIT
+#include "edid/reader.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/edid_bytes.h"
+
+namespace vorelta {
+namespace {
+
+using vorelta_test::baseBlock;
+using vorelta_test::Bytes;
+using vorelta_test::ctaBlock;
+using vorelta_test::displayIdBlock;
+using vorelta_test::monitorNameDescriptor;
+
+Bytes hexBytes(std::string_view hex) {
+  Bytes bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 3) {
+    bytes.push_back(static_cast<uint8_t>(
+        std::stoul(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
+template <size_t N>
+std::array<uint8_t, N> hexArray(std::string_view hex) {
+  const Bytes bytes = hexBytes(hex);
+  std::array<uint8_t, N> array{};
+  std::copy(bytes.begin(), bytes.end(), array.begin());
+  return array;
+}
+
+Bytes joined(std::initializer_list<Bytes> blocks) {
+  Bytes all;
+  for (const Bytes& block : blocks)
+    all.insert(all.end(), block.begin(), block.end());
+  return all;
+}
+
+enum class Source { kBase, kDisplayIdTypeI, kDisplayIdTypeVII };
+
+// A published mode and the descriptor bytes that say it.
+struct PublishedMode {
+  Source source;
+  const char* bytes;
+  const char* header;
+  int64_t clockKHz;
+  std::array<int64_t, 4> horizontal;  // display, front porch, sync, back
+  std::array<int64_t, 4> vertical;    // a field's for an interlaced mode
+  char hPolarity;
+  char vPolarity;
+  bool interlaced;
+};
+
+// VESA DMT and CEA-861 modes (those of examples/dmt.txt among them; the
+// 25.175 MHz of 640x480 is 25.17 in the 10 kHz of a descriptor), an
+// interlaced field with its half line counted whole, a CVT reduced-blanking
+// mode as DisplayID Type I, and CEA-861's 3840x2160 at 120 Hz, whose 1188
+// MHz only DisplayID Type VII can carry.
+const PublishedMode kPublishedModes[] = {
+    {Source::kBase,
+     "d5 09 80 a0 20 e0 2d 10 10 60 a2 00 00 00 00 00 00 18",
+     "[640x480 @ 59.929 Hz, VRL 2401]",
+     25170,
+     {640, 16, 96, 48},
+     {480, 10, 2, 33},
+     '-',
+     '-',
+     false},
+    {Source::kBase,
+     "a0 0f 20 00 31 58 1c 20 28 80 14 00 00 00 00 00 00 1e",
+     "[800x600 @ 60.317 Hz, VRL 2401]",
+     40000,
+     {800, 40, 128, 88},
+     {600, 1, 4, 23},
+     '+',
+     '+',
+     false},
+    {Source::kBase,
+     "64 19 00 40 41 00 26 30 18 88 36 00 00 00 00 00 00 18",
+     "[1024x768 @ 60.004 Hz, VRL 2401]",
+     65000,
+     {1024, 24, 136, 160},
+     {768, 3, 6, 29},
+     '-',
+     '-',
+     false},
+    {Source::kBase,
+     "30 2a 00 98 51 00 2a 40 30 70 13 00 00 00 00 00 00 1e",
+     "[1280x1024 @ 60.020 Hz, VRL 2401]",
+     108000,
+     {1280, 48, 112, 248},
+     {1024, 1, 3, 38},
+     '+',
+     '+',
+     false},
+    {Source::kBase,
+     "01 1d 00 72 51 d0 1e 20 6e 28 55 00 00 00 00 00 00 1e",
+     "[1280x720 @ 60.000 Hz, VRL 2401]",
+     74250,
+     {1280, 110, 40, 220},
+     {720, 5, 5, 20},
+     '+',
+     '+',
+     false},
+    {Source::kBase,
+     "02 3a 80 18 71 38 2d 40 58 2c 45 00 00 00 00 00 00 1e",
+     "[1920x1080 @ 60.000 Hz, VRL 2401]",
+     148500,
+     {1920, 88, 44, 148},
+     {1080, 4, 5, 36},
+     '+',
+     '+',
+     false},
+    {Source::kBase,
+     "48 3f 40 30 62 b0 32 40 40 c0 13 00 00 00 00 00 00 1e",
+     "[1600x1200 @ 60.000 Hz, VRL 2401]",
+     162000,
+     {1600, 64, 192, 304},
+     {1200, 1, 3, 46},
+     '+',
+     '+',
+     false},
+    {Source::kBase,
+     "4e 0c 80 c8 20 e0 14 10 10 40 13 00 00 00 00 00 00 18",
+     "[640x480 @ 75.000 Hz, VRL 2401]",
+     31500,
+     {640, 16, 64, 120},
+     {480, 1, 3, 16},
+     '-',
+     '-',
+     false},
+    {Source::kBase,
+     "c3 1e 00 20 41 00 20 30 10 60 13 00 00 00 00 00 00 1e",
+     "[1024x768 @ 75.029 Hz, VRL 2401]",
+     78750,
+     {1024, 16, 96, 176},
+     {768, 1, 3, 28},
+     '+',
+     '+',
+     false},
+    {Source::kBase,
+     "01 1d 80 18 71 1c 16 20 58 2c 25 00 00 00 00 00 00 9e",
+     "[1920x1080i @ 60.000 Hz, VRL 2401]",
+     74250,
+     {1920, 88, 44, 148},
+     {540, 2, 5, 16},
+     '+',
+     '+',
+     true},
+    {Source::kBase,
+     "8c 0a a0 14 51 f0 16 00 26 7c 43 00 00 00 00 00 00 98",
+     "[1440x480i @ 59.940 Hz, VRL 2401]",
+     27000,
+     {1440, 38, 124, 114},
+     {240, 4, 3, 16},
+     '-',
+     '-',
+     true},
+    {Source::kBase,
+     "08 e8 00 30 f2 70 5a 80 b0 58 8a 00 00 00 00 00 00 1e",
+     "[3840x2160 @ 60.000 Hz, VRL 2401]",
+     594000,
+     {3840, 176, 88, 296},
+     {2160, 8, 10, 72},
+     '+',
+     '+',
+     false},
+    {Source::kDisplayIdTypeI,
+     "55 5e 00 00 ff 09 9f 00 2f 80 1f 00 9f 05 28 00 02 00 04 00",
+     "[2560x1440 @ 59.951 Hz, VRL 2401]",
+     241500,
+     {2560, 48, 32, 80},
+     {1440, 3, 5, 33},
+     '+',
+     '-',
+     false},
+    {Source::kDisplayIdTypeVII,
+     "9f 20 12 00 ff 0e 2f 02 af 80 57 00 6f 08 59 00 07 80 09 00",
+     "[3840x2160 @ 120.000 Hz, VRL 2401]",
+     1188000,
+     {3840, 176, 88, 296},
+     {2160, 8, 10, 72},
+     '+',
+     '+',
+     false},
+};
+
+Bytes edidFor(const PublishedMode& mode) {
+  if (mode.source == Source::kBase) {
+    return baseBlock({hexArray<18>(mode.bytes)});
+  }
+  return joined({baseBlock({}, 1),
+                 displayIdBlock({hexArray<20>(mode.bytes)},
+                                mode.source == Source::kDisplayIdTypeVII)});
+}
+
+TEST(EdidReaderTest, DescriptorsGiveThePublishedModes) {
+  for (const PublishedMode& published : kPublishedModes) {
+    SCOPED_TRACE(published.header);
+    const EdidContents contents = readEdid(edidFor(published));
+    ASSERT_EQ(contents.modes.size(), 1u);
+    const ModeRecord& mode = contents.modes[0];
+    EXPECT_STREQ(mode.header.data(), published.header);
+    EXPECT_EQ(mode.pixelClockKHz, published.clockKHz);
+    EXPECT_EQ(
+        (std::array{mode.hDisp, mode.hFrontPorch, mode.hSync, mode.hBackPorch}),
+        published.horizontal);
+    EXPECT_EQ(
+        (std::array{mode.vDisp, mode.vFrontPorch, mode.vSync, mode.vBackPorch}),
+        published.vertical);
+    EXPECT_EQ(mode.hSyncPolarity, polarityFromChar(published.hPolarity));
+    EXPECT_EQ(mode.vSyncPolarity, polarityFromChar(published.vPolarity));
+    EXPECT_EQ(mode.interlace, published.interlaced ? 1.0f : 0.0f);
+    EXPECT_TRUE(contents.messages.empty());
+  }
+}
+
+const auto k1080p = hexArray<18>(kPublishedModes[5].bytes);
+const auto k720p = hexArray<18>(kPublishedModes[4].bytes);
+
+std::vector<std::string> headersOf(const EdidContents& contents) {
+  std::vector<std::string> headers;
+  for (const ModeRecord& mode : contents.modes) {
+    headers.emplace_back(mode.header.data());
+  }
+  return headers;
+}
+
+TEST(EdidReaderTest, TimingsComeInBlockOrderNamedByTheMonitorAndMadeUnique) {
+  const Bytes edid = joined(
+      {baseBlock({k1080p, monitorNameDescriptor("ACME 2415"), k720p}, 2),
+       ctaBlock({k1080p, k720p}),
+       displayIdBlock({hexArray<20>(kPublishedModes[12].bytes)}, false)});
+  EXPECT_EQ(headersOf(readEdid(edid)),
+            (std::vector<std::string>{
+                "[1920x1080 @ 60.000 Hz, ACME 2415]",
+                "[1280x720 @ 60.000 Hz, ACME 2415]",
+                "[1920x1080 @ 60.000 Hz, ACME 2415 #2]",
+                "[1280x720 @ 60.000 Hz, ACME 2415 #2]",
+                "[2560x1440 @ 59.951 Hz, ACME 2415]",
+            }));
+}
+
+TEST(EdidReaderTest, ABlockWithAWrongChecksumWarnsAndIsReadAllTheSame) {
+  Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
+  edid[128 + 127] = static_cast<uint8_t>(edid[128 + 127] - 1);
+  const EdidContents contents = readEdid(edid);
+  EXPECT_EQ(contents.modes.size(), 2u);
+  ASSERT_EQ(contents.messages.size(), 1u);
+  EXPECT_EQ(contents.messages[0].kind, EdidMessage::Kind::kWarning);
+  char expected[80];
+  std::snprintf(expected, sizeof expected,
+                "EDID block 1 checksum is 0x%02x, should be 0x%02x", edid[255],
+                (edid[255] + 1) & 0xFF);
+  EXPECT_EQ(contents.messages[0].text, expected);
+}
+
+TEST(EdidReaderTest, NotesAndWarningsOfTimingsThatSayLessOrTooMuch) {
+  auto analog = k1080p;
+  analog[17] = 0x00;  // analog composite sync: no polarities
+  auto beyond = k720p;
+  beyond[9] = 0xFF;  // a sync of 511 pixels in a blanking of 370
+  beyond[11] |= 0x10;
+  Bytes base = baseBlock({analog, beyond});
+  base[35] = 0x21;  // two established timings
+  base[38] = 0xD1;  // one standard timing
+  base[39] = 0xC0;
+  vorelta_test::fixChecksums(base);
+  const EdidContents contents = readEdid(base);
+  ASSERT_EQ(contents.modes.size(), 1u);
+  EXPECT_EQ(contents.modes[0].hSyncPolarity, polarityFromChar('?'));
+  EXPECT_EQ(contents.modes[0].vSyncPolarity, polarityFromChar('?'));
+  ASSERT_EQ(contents.messages.size(), 3u);
+  EXPECT_EQ(contents.messages[0].text,
+            "block 0, detailed timing 1: the sync is not digital separate, so "
+            "it has no polarities; H_SYNC_POL and V_SYNC_POL are ?");
+  EXPECT_EQ(contents.messages[1].text,
+            "block 0, detailed timing 2: the sync (offset 110, width 511) "
+            "lies beyond the horizontal blanking of 370; not converted");
+  EXPECT_TRUE(contents.messages[1].timingNotConverted);
+  EXPECT_EQ(contents.messages[2].text,
+            "3 established, standard and CTA-861 short timings name modes by "
+            "size and rate only; they are not converted");
+}
+
+TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {
+  const Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
+  EXPECT_EQ(readEdid(Bytes(edid.begin(), edid.begin() + 255)).modes.size(), 1u);
+  EXPECT_TRUE(readEdid(Bytes(edid.begin(), edid.begin() + 127)).modes.empty());
+}
+
+// The finder, fed `text` in pieces of `piece` bytes.
+EdidFinder found(std::string_view text, size_t piece = 7) {
+  EdidFinder finder;
+  for (size_t at = 0; at < text.size(); at += piece) {
+    if (!finder.take(text.substr(at, piece))) break;
+  }
+  return finder;
+}
+
+std::string asText(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(EdidFinderTest, FindsTheSameBytesInEveryForm) {
+  const Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
+  using vorelta_test::hexLines;
+  const std::string forms[] = {
+      asText(edid) + "trailing bytes",
+      "edid-decode (hex):\n\n" +
+          hexLines(Bytes(edid.begin(), edid.begin() + 128), 16, "", " ") +
+          "\n" + hexLines(Bytes(edid.begin() + 128, edid.end()), 16, "", " ") +
+          "\n----------------\n\nBlock 0, Base EDID:\n",
+      "HDMI-1 connected 1920x1080+0+0\n\tEDID: \n" +
+          hexLines(edid, 16, "\t\t", "") + "\tBroadcast RGB: Automatic\n",
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\x]\r\n"
+      "\"EDID\"=hex:" +
+          hexLines(edid, 25, "  ", ",").substr(2) + "\r\n",
+      "see 0x" + hexLines(edid, 128, "", ", 0x"),
+  };
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form.substr(0, 40));
+    const EdidFinder finder = found(form);
+    ASSERT_TRUE(finder.found());
+    EXPECT_EQ(finder.bytes(), edid);
+    EXPECT_EQ(finder.expected(), 256u);
+  }
+}
+
+TEST(EdidFinderTest, ARunThatEndsEarlyIsCutShortAndNoHeaderIsNoEdid) {
+  const Bytes edid = baseBlock({k1080p}, 1);
+  const EdidFinder cut =
+      found(vorelta_test::hexLines(edid, 16, "", " ") + "\nnot hex\n");
+  ASSERT_TRUE(cut.found());
+  EXPECT_EQ(cut.bytes().size(), 128u);
+  EXPECT_EQ(cut.expected(), 256u);
+  // A byte with one digit ends the run as well.
+  EXPECT_EQ(found("00 ff ff ff ff ff ff 00 1 2").bytes().size(), 8u);
+  EXPECT_FALSE(found("00 ff ff ff ff ff ff 01 00 ff ff").found());
+  EXPECT_FALSE(found("").found());
+  EXPECT_FALSE(found(std::string(1000, '\xff')).found());
+}
+
+}  // namespace
+}  // namespace vorelta

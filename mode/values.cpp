@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "mode/values.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorelta {
+namespace {
+
+int64_t horizontalTotal(const ModeRecord& mode) {
+  return mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
+}
+
+int64_t verticalTotal(const ModeRecord& mode) {
+  return mode.vDisp + mode.vFrontPorch + mode.vSync + mode.vBackPorch;
+}
+
+// numerator / denominator, halves up. Preconditions: denominator > 0, and
+// 2 * |numerator| + denominator fits.
+int64_t dividedHalfUp(int64_t numerator, int64_t denominator) {
+  const int64_t twice = 2 * numerator + denominator;
+  const int64_t doubled = 2 * denominator;
+  int64_t quotient = twice / doubled;
+  if (twice % doubled != 0 && twice < 0) --quotient;  // floor, not toward 0
+  return quotient;
+}
+
+// Counts beyond this are not made into rates: the products would not fit.
+constexpr int64_t kLargestRateCount = int64_t{1} << 30;
+
+bool fitsRate(int64_t a, int64_t b) {
+  return a > 0 && b > 0 && a <= kLargestRateCount && b <= kLargestRateCount;
+}
+
+}  // namespace
+
+int64_t frameLines(const ModeRecord& mode) {
+  const int64_t total = verticalTotal(mode);
+  return mode.interlace != 0 ? 2 * total - 1 : total;
+}
+
+int64_t refreshMilliHertz(const ModeRecord& mode) {
+  const int64_t pixels = horizontalTotal(mode);
+  const int64_t lines = frameLines(mode);
+  if (!fitsRate(pixels, lines) || mode.pixelClockKHz < 0 ||
+      mode.pixelClockKHz > kLargestRateCount) {
+    return 0;
+  }
+  // kHz * 10^6 over pixels per frame is millihertz; a field is half a frame.
+  const int64_t perFrame = mode.interlace != 0 ? 2 : 1;
+  return dividedHalfUp(mode.pixelClockKHz * 1'000'000 * perFrame,
+                       pixels * lines);
+}
+
+int64_t lineRateHertz(const ModeRecord& mode) {
+  const int64_t pixels = horizontalTotal(mode);
+  if (!fitsRate(pixels, 1) || mode.pixelClockKHz < 0 ||
+      mode.pixelClockKHz > kLargestRateCount) {
+    return 0;
+  }
+  return dividedHalfUp(mode.pixelClockKHz * 1000, pixels);
+}
+
+std::string thousandthsText(int64_t thousandths) {
+  const bool negative = thousandths < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(thousandths)
+                                      : static_cast<uint64_t>(thousandths);
+  std::string decimals = std::to_string(magnitude % 1000);
+  decimals.insert(0, 3 - decimals.size(), '0');
+  return std::string(negative ? "-" : "") + std::to_string(magnitude / 1000) +
+         "." + decimals;
+}
+
+std::string modeSize(const ModeRecord& mode) {
+  if (mode.interlace != 0) {
+    return std::to_string(mode.hDisp) + "x" + std::to_string(2 * mode.vDisp) +
+           "i";
+  }
+  return std::to_string(mode.hDisp) + "x" + std::to_string(mode.vDisp);
+}
+
+std::string_view headerName(const ModeRecord& mode) {
+  std::string_view header(mode.header.data());
+  if (header.starts_with('[')) header.remove_prefix(1);
+  if (header.ends_with(']')) header.remove_suffix(1);
+  return header;
+}
+
+void setHeaderName(ModeRecord& mode, std::string_view name) {
+  // "[", the name, "]" and the terminating NUL.
+  const size_t room = mode.header.size() - 3;
+  name = name.substr(0, std::min(name.size(), room));
+  mode.header.fill('\0');
+  mode.header[0] = '[';
+  std::memcpy(mode.header.data() + 1, name.data(), name.size());
+  mode.header[name.size() + 1] = ']';
+}
+
+PolarityCode polarityCode(char sign) {
+  return polarityFromChar(static_cast<unsigned char>(sign));
+}
+
+}  // namespace vorelta

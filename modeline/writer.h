@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#ifndef VORELTA_MODELINE_WRITER_H_
+#define VORELTA_MODELINE_WRITER_H_
+
+#include <cstdint>
+#include <string>
+
+#include "timing/records.h"
+
+namespace vorelta {
+
+/// A mode as cvt writes it: a comment with its size and rates, then the
+/// modeline, each ended by a line feed:
+///   # 1920x1080 60.000 Hz hsync: 67.500 kHz; pclk: 148.500 MHz
+///   Modeline "NAME" 148.500 1920 2008 2052 2200 1080 1084 1089 1125 +hsync
+///   +vsync
+/// The name is the header's text without its brackets (a double quote in it
+/// becomes a single one); the clock is in MHz with three decimals, exact;
+/// a polarity that is neither "+" nor "-" gets no flag. An interlaced mode
+/// (interlace value not 0) gets the frame's counts, each twice the field's
+/// and the total twice less one, and the flag "interlace". It reads back as
+/// the same mode (an interlace value other than 0 and 1 as 1).
+struct ModelineText {
+  std::string text;     // empty when the mode makes no modeline
+  std::string problem;  // why, or what does not read back as it stands
+};
+
+/// The largest count (and clock in kHz) that a modeline is written with:
+/// the reader takes nine digits.
+inline constexpr int64_t kLargestModelineValue = 999'999'999;
+
+/// No modeline for a mode with a negative clock or count, whose X counts
+/// would not increase, or with a count or total beyond
+/// kLargestModelineValue.
+ModelineText modelineFor(const ModeRecord& mode);
+
+}  // namespace vorelta
+
+#endif  // VORELTA_MODELINE_WRITER_H_

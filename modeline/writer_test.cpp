@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "modeline/writer.h"
+
+#include <cstring>
+
+#include "gtest/gtest.h"
+#include "modeline/reader.h"
+
+namespace vorelta {
+namespace {
+
+ModeRecord mode1080p(const char* header = "[1920x1080 @ 60 Hz, CEA-861]") {
+  ModeRecord mode;
+  std::strcpy(mode.header.data(), header);
+  mode.pixelClockKHz = 148500;
+  mode.hDisp = 1920;
+  mode.hFrontPorch = 88;
+  mode.hSync = 44;
+  mode.hBackPorch = 148;
+  mode.hSyncPolarity = polarityFromChar('+');
+  mode.vDisp = 1080;
+  mode.vFrontPorch = 4;
+  mode.vSync = 5;
+  mode.vBackPorch = 36;
+  mode.vSyncPolarity = polarityFromChar('+');
+  return mode;
+}
+
+TEST(ModelineWriterTest, WritesAModeAsCvtDoes) {
+  const ModelineText line = modelineFor(mode1080p());
+  EXPECT_EQ(line.text,
+            "# 1920x1080 60.000 Hz hsync: 67.500 kHz; pclk: 148.500 MHz\n"
+            "Modeline \"1920x1080 @ 60 Hz, CEA-861\" 148.500 1920 2008 2052 "
+            "2200 1080 1084 1089 1125 +hsync +vsync\n");
+  EXPECT_TRUE(line.problem.empty());
+}
+
+TEST(ModelineWriterTest, AnInterlacedFieldBecomesItsFrame) {
+  ModeRecord mode = mode1080p("[1920x1080i]");
+  mode.pixelClockKHz = 74250;
+  mode.vDisp = 540;
+  mode.vFrontPorch = 2;
+  mode.vBackPorch = 16;
+  mode.vSyncPolarity = polarityFromChar('?');
+  mode.interlace = 1;
+  EXPECT_EQ(modelineFor(mode).text,
+            "# 1920x1080i 60.000 Hz hsync: 33.750 kHz; pclk: 74.250 MHz\n"
+            "Modeline \"1920x1080i\" 74.250 1920 2008 2052 2200 1080 1084 "
+            "1094 1125 +hsync interlace\n");
+  mode.interlace = 0.5f;
+  EXPECT_FALSE(modelineFor(mode).problem.empty());
+  EXPECT_FALSE(modelineFor(mode).text.empty());
+}
+
+TEST(ModelineWriterTest, ANegativeCountMakesNoModeline) {
+  ModeRecord mode = mode1080p();
+  mode.hFrontPorch = -1;
+  const ModelineText line = modelineFor(mode);
+  EXPECT_TRUE(line.text.empty());
+  EXPECT_FALSE(line.problem.empty());
+}
+
+TEST(ModelineWriterTest, ADoubleQuoteInTheNameBecomesASingleOne) {
+  const std::string text = modelineFor(mode1080p("[a \"b\"]")).text;
+  const ModelineLine read = readModeline(text.substr(text.find('\n') + 1));
+  ASSERT_TRUE(read.mode);
+  EXPECT_STREQ(read.mode->header.data(), "[a 'b']");
+}
+
+}  // namespace
+}  // namespace vorelta

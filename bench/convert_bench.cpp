@@ -40,7 +40,7 @@ void walk(benchmark::State& state, const ProblemHandler* onProblem) {
     OutputStream out([](std::string_view) { return 0; },
                      OutputStream::Mode::kBuffered);
     TimingRecord record;
-    walkRecords(in, record, out, onProblem);
+    convertTimingRecords(in, record, out, onProblem);
     out.flush();
   }
   state.SetBytesProcessed(state.iterations() *

@@ -10,6 +10,7 @@
 #include "driver/decode.h"
 #include "timing/arithmetic.h"
 #include "timing/decimal_search.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {

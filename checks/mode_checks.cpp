@@ -9,6 +9,7 @@
 
 #include "checks/line_total.h"
 #include "checks/precision_warning.h"
+#include "mode/values.h"
 #include "timing/arithmetic.h"
 
 namespace vorelta {
@@ -224,7 +225,79 @@ std::string shortest(float value) {
   return std::string(text, result.ptr);
 }
 
+// The least clock of a monitor's detailed timing: the slowest mode of an
+// EDID's own tables runs at 25.175 MHz.
+constexpr double kSlowestDetailedClockMHz = 10;
+
+// What the mode checks say of a mode's place: an EDID's block and
+// descriptor, where its text has no line.
+std::string placeText(const ModeRecord& mode) {
+  std::string text = "\"" + std::string(mode.header.data()) + "\": ";
+  if (mode.origin.block > 0) {
+    text = "block " + std::to_string(mode.origin.block - 1) + ", descriptor " +
+           std::to_string(mode.origin.descriptor) + ", " + text;
+  }
+  return text;
+}
+
 }  // namespace
+
+void checkModeRecord(const ModeRecord& m, Report& report) {
+  if (!report.listening()) return;
+  const Place place{m.origin.line, 0};
+  const FieldForm form = inFieldForm(m) ? FieldForm{m, {}, {}} : fieldFormOf(m);
+  const ModeRecord& mode = form.mode;
+  const VerticalCounts vertical{mode.vDisp, mode.vFrontPorch, mode.vSync,
+                                mode.vBackPorch};
+  ModeSize size;
+  size.clock = static_cast<double>(m.pixelClockKHz) / 1e3 +
+               static_cast<double>(m.pixelClockHz) / 1e6;
+  for (const int64_t count :
+       {mode.hDisp, mode.hFrontPorch, mode.hSync, mode.hBackPorch}) {
+    size.pixels += static_cast<double>(count);
+  }
+  for (const int64_t count :
+       {mode.vDisp, mode.vFrontPorch, mode.vSync, mode.vBackPorch}) {
+    size.lines += static_cast<double>(count);
+  }
+  std::optional<std::string> problem;
+  switch (implausibility(size, mode, vertical)) {
+    case Implausible::kNothing:
+      break;
+    case Implausible::kClock:
+      problem = clockProblem(size.clock, plain(size.clock));
+      break;
+    case Implausible::kLine:
+      problem = lineProblem(size.clock, size.pixels);
+      break;
+    case Implausible::kFrame:
+      problem = frameProblem(size.clock, size.pixels, size.lines);
+      break;
+    case Implausible::kEmptyCount:
+      problem = emptyCounts(mode, vertical);
+      break;
+  }
+  if (problem) report.warning(place, placeText(m) + *problem);
+  const std::pair<const char*, int64_t> porches[] = {
+      {"H_FPORCH", mode.hFrontPorch}, {"H_SYNC", mode.hSync},
+      {"H_BPORCH", mode.hBackPorch},  {"V_FPORCH", mode.vFrontPorch},
+      {"V_SYNC", mode.vSync},         {"V_BPORCH", mode.vBackPorch}};
+  for (const auto& [key, count] : porches) {
+    if (count < 0) {
+      report.warning(place, placeText(m) + key + " is " +
+                                std::to_string(count) +
+                                ": the sync lies beyond the blanking");
+      break;
+    }
+  }
+  if (m.origin.block > 0 && size.clock < kSlowestDetailedClockMHz &&
+      size.clock >= kSlowestClockMHz) {
+    report.warning(place, placeText(m) + "the pixel clock " +
+                              plain(size.clock) +
+                              " MHz is below 10 MHz, slower than any "
+                              "monitor's detailed timing");
+  }
+}
 
 std::string describeStop(const TimingRecord& t) {
   const float clock = t.pixelClockMHz;

@@ -7,6 +7,7 @@
 
 #include "checks/count_precision.h"
 #include "checks/record_problem.h"
+#include "mode/notation.h"
 #include "timing/arithmetic.h"
 #include "timing/records.h"
 
@@ -32,6 +33,14 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
 bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
                   const VerticalCounts& vertical,
                   const ScannedNumbers& numbers);
+
+/// The checks of a mode of any notation, each told to `report` at the
+/// mode's line: whether it can be a display mode at all (its clock, line
+/// rate and refresh, a display and a sync of nothing), whether its sync
+/// lies beyond its blanking (a porch of fewer than 0), and, for a detailed
+/// timing of an EDID, a clock below 10 MHz. A timing file's records get
+/// the same, weighed against their digits, from checkMode.
+void checkModeRecord(const ModeRecord& mode, Report& report);
 
 /// What stops the conversion of `timing` with a floating-point failure:
 /// the first count, in the order the converter forms them, that cannot be

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "driver/decode.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/notations.h"
+#include "driver/reporter.h"
 #include "mon/writer.h"
 #include "tests/support/test_support.h"
 
@@ -41,9 +41,15 @@ Decoded decodeText(const std::string& monitor) {
   OutputStream warningStream =
       warnings.stream(OutputStream::Mode::kWriteThrough);
   Decoded decoded;
+  Reporter reporter("in.mon", false, true, warningStream);
+  TimingRecord record;
   decoded.timing = written([&](OutputStream& out) {
-    decoded.notDecoded = decodeRecords(in, "in.mon", out, &warningStream);
+    const SourceInput input{-1, in, record};
+    auto source = notationNamed("mon").source(input, reporter);
+    auto sink = notationNamed("timing").sink(out, reporter);
+    walkRecords(*source, *sink, out, reporter);
   });
+  decoded.notDecoded = static_cast<int>(reporter.lost());
   decoded.warnings = warnings.all();
   return decoded;
 }
@@ -52,7 +58,7 @@ std::string convertText(const std::string& timing) {
   return written([&](OutputStream& out) {
     InputStream in = InputStream::fromText(timing);
     TimingRecord record;
-    walkRecords(in, record, out);
+    convertTimingRecords(in, record, out);
   });
 }
 
@@ -253,8 +259,12 @@ TEST(DecodeTest, RecordsNotDecodedGiveOneWarningEachAndTheWalkGoesOn) {
   EXPECT_EQ(result.notDecoded, 2);
   EXPECT_EQ(result.warnings,
             "in.mon:16: warning: record has no V_SYNC line\n"
-            "in.mon:31: warning: H_DISP = 16777217 lies beyond 16777216, "
-            "where single precision no longer holds every whole number\n");
+            "in.mon:29: warning: \"[good]\": the line frequency 0.002 kHz "
+            "(25.175 MHz over 16777313 pixels) is no display's (1 to 2000 "
+            "kHz); horizontal times in ns?\n"
+            "in.mon:29: warning: \"[good]\": H_DISP = 16777217 lies beyond "
+            "16777216, where single precision no longer holds every whole "
+            "number; not converted\n");
   EXPECT_EQ(convertText(result.timing), good + good);
   // The two records are parted by one empty line.
   EXPECT_NE(result.timing.find("Interlace              = 0\n\n[good]\n"),

@@ -9,10 +9,11 @@
 
 #include "checks/mode_checks.h"
 #include "checks/record_warning.h"
-#include "driver/decode.h"
-#include "driver/formats.h"
+#include "driver/notations.h"
 #include "driver/output_target.h"
+#include "driver/reporter.h"
 #include "driver/terminal_text.h"
+#include "driver/timing_source.h"
 #include "driver/usage.h"
 #include "driver/warning.h"
 #include "mon/writer.h"
@@ -173,9 +174,6 @@ void writeTerminalInputHint(const CommandLine& commandLine) {
       "\n");
 }
 
-// The next character, without taking it; none when the stream is not good.
-int look(InputStream& in) { return in.good() ? in.peek() : InputStream::kEnd; }
-
 // --help and --version: the text on standard output and nothing else.
 int writeInformation(const std::string& text) {
   standardOutput().write(text);
@@ -188,86 +186,6 @@ int writeInformation(const std::string& text) {
   return kExitSuccess;
 }
 
-// Warnings shown at the most for one file; then one line tells how many
-// more there were, as compilers do with -fmax-errors.
-constexpr long kMostWarningsShown = 100;
-
-// The warnings about one file: shown up to kMostWarningsShown, unless asked
-// to be quiet, and counted.
-class FileWarnings {
- public:
-  FileWarnings(std::string_view name, bool quiet)
-      : name_(name), quiet_(quiet) {}
-
-  bool warned() const { return warned_; }
-
-  // Past the cap a warning is only counted: not even worded.
-  bool showing() const { return !quiet_ && shown_ < kMostWarningsShown; }
-  void countUnshown() {
-    warned_ = true;
-    if (!quiet_) ++unshown_;
-  }
-
-  // A warning of `text` as formatWarning or formatFileWarning made it.
-  void tell(const std::string& text) {
-    warned_ = true;
-    if (quiet_) return;
-    if (shown_ == kMostWarningsShown) {
-      ++unshown_;
-      return;
-    }
-    ++shown_;
-    say(text);
-  }
-  void tellLine(long line, long column, std::string_view message) {
-    tell(formatWarning(name_, line, column, message));
-  }
-  void tellFile(std::string_view message) {
-    tell(formatFileWarning(name_, message));
-  }
-
-  void tellUnshown() {
-    if (unshown_ == 0) return;
-    say(formatFileWarning(
-        name_, std::to_string(unshown_) + " more warnings not shown"));
-  }
-
- private:
-  std::string_view name_;
-  bool quiet_;
-  bool warned_ = false;
-  long shown_ = 0;
-  long unshown_ = 0;
-};
-
-// What the note before a floating-point stop needs: the file, the record
-// being converted, and the checks that place it.
-struct StopContext {
-  std::string_view name;
-  const TimingRecord* record;
-};
-const StopContext* stopContext = nullptr;
-RecordChecks* walkChecks = nullptr;  // of the walk under way
-
-// Names the record and the value that stop the run, then stops it as the
-// arithmetic does.
-[[noreturn]] void noteStop(const char* failure) {
-  const StopContext& context = *stopContext;
-  const std::string header(context.record->header.data());
-  say(formatNote(context.name, walkChecks ? walkChecks->recordLine() : 0,
-                 "\"" + header + "\" cannot be converted: " +
-                     describeStop(*context.record)));
-  setFloatingPointStopHandler(nullptr);
-  stopOnFloatingPointFailure(failure);
-}
-
-bool neverStop(char) { return false; }
-
-bool savedAsUtf16(InputStream& in) {
-  const std::string start = in.lookAhead(2, neverStop);
-  return start == "\xFF\xFE" || start == "\xFE\xFF";
-}
-
 // Whether the warnings, on standard error, are read among the records
 // written to `out`: both on terminals, or in one file.
 bool warningsAmongRecords(const OutputStream& out) {
@@ -276,61 +194,33 @@ bool warningsAmongRecords(const OutputStream& out) {
          isSameFile(kStandardOutput, kStandardError);
 }
 
-// Converts the records of `in` to `out`, telling their problems as
-// warnings about the file `name` unless asked to be quiet, and, when
-// appending to `target`, each header it already holds; returns whether
-// there was a warning.
-bool convertRecords(InputStream& in, std::string_view name, OutputStream& out,
-                    const CommandLine& commandLine, const FileTarget* target) {
-  FileWarnings warnings(name, commandLine.quiet);
-  const ProblemHandler warn = [&](const RecordProblem& problem) {
-    if (!warnings.showing()) {
-      warnings.countUnshown();
-      return;
-    }
-    warnings.tellLine(problem.where.line, problem.where.column,
-                      describeProblem(problem));
-  };
-  const RecordHandler noteRepeatedHeader = [&](const TimingRecord& record,
-                                               long headerLine) {
-    const std::string_view header = record.header.data();
+// Converts the modes of the open input file (`fd`, read through `in`) from
+// one notation to another, with every warning through `reporter`; when
+// appending to `target`, each header it already holds is told too.
+void convertModes(int fd, InputStream& in, OutputStream& out,
+                  const Conversion& conversion, Reporter& reporter,
+                  const FileTarget* target) {
+  TimingRecord record;
+  const SourceInput input{fd, in, record,
+                          reporter.listening() && warningsAmongRecords(out)};
+  std::unique_ptr<ModeSource> source = conversion.from->source(input, reporter);
+  std::unique_ptr<ModeSink> sink = conversion.to->sink(out, reporter);
+  const ModeHandler noteRepeatedHeader = [&](const ModeRecord& mode,
+                                             long headerLine) {
+    const std::string_view header = mode.header.data();
     if (std::optional<long> line = target->lineOfHeader(header)) {
       std::string message(1, '"');
       message += header;
       message += "\" is already in " + target->name() + " (line " +
                  std::to_string(*line) + "); both are kept";
-      warnings.tellLine(headerLine, 0, message);
+      reporter.warning({headerLine, 0}, message, false);
     }
   };
-  bool listening = !commandLine.quiet || commandLine.strict;
-  const bool utf16 = listening && savedAsUtf16(in);
-  if (utf16) warnings.tellFile("saved as UTF-16; save it as UTF-8 or ASCII");
-  TimingRecord record;
-  const StopContext context{name, &record};
-  if (!commandLine.quiet) {
-    stopContext = &context;
-    setFloatingPointStopHandler(noteStop);
-  }
   const bool appending = target != nullptr && target->appends();
-  const WalkEnd end =
-      walkRecords(in, record, out, listening ? &warn : nullptr,
-                  listening && appending ? &noteRepeatedHeader : nullptr,
-                  listening && warningsAmongRecords(out));
-  setFloatingPointStopHandler(nullptr);
-  stopContext = nullptr;
-  if (end.stopCharacter != 0) {
-    warnings.tellLine(end.stopPlace.line, 0,
-                      std::string("the conversion ends here (a line "
-                                  "beginning with \"") +
-                          static_cast<char>(end.stopCharacter) +
-                          "\" right after a record); what follows is not "
-                          "converted");
-  }
-  if (listening && end.records == 0 && !utf16) {
-    warnings.tellFile("no record: no line begins with \"[\"");
-  }
-  warnings.tellUnshown();
-  return warnings.warned();
+  walkRecords(
+      *source, *sink, out, reporter,
+      reporter.listening() && appending ? &noteRepeatedHeader : nullptr);
+  reporter.tellUnshown();
 }
 
 // The file that -o or -a names, if any.
@@ -376,22 +266,13 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
   OutputStream& out = target ? target->stream() : standardOutput();
   InputStream in = InputStream::fromFile(fd);
   int status = kExitSuccess;
-  bool warned = false;
   const Conversion conversion =
       std::get<Conversion>(conversionFor(commandLine));
-  if (conversion == Conversion{Format::kMon, Format::kTiming}) {
-    OutputStream* warnings = commandLine.quiet ? nullptr : &standardError();
-    if (decodeRecords(in, name, out, warnings) > 0) {
-      status = kExitFailure;
-    }
-  } else if (conversion != Conversion{}) {
-    const NotationOutcome outcome =
-        convertNotation(fd, in, name, conversion, commandLine.quiet, out);
-    if (outcome.failed) status = kExitFailure;
-    warned = outcome.warned;
-  } else {
-    warned = convertRecords(in, name, out, commandLine, target.get());
-  }
+  Reporter reporter(name, commandLine.quiet,
+                    !commandLine.quiet || commandLine.strict);
+  convertModes(fd, in, out, conversion, reporter, target.get());
+  if (reporter.failed()) status = kExitFailure;
+  const bool warned = reporter.warned();
   out.handOnAll();
   if (in.readError() != 0) {
     reportFailure("cannot read " + shownName, in.readError());
@@ -419,10 +300,6 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
 
 }  // namespace
 
-void tellWhatTheWalkFound() {
-  if (walkChecks != nullptr) walkChecks->finish();
-}
-
 Colours coloursFor(const char* noColor) {
   if (noColor != nullptr && *noColor != '\0') return Colours{"", "", "", ""};
   return Colours{};
@@ -438,58 +315,36 @@ std::optional<FoundFile> chooseInputFile(const char* firstArgument,
   return promptForInputFile(colours);
 }
 
-void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   RecordChecks* checks) {
-  if (checks == nullptr) {
-    readTimingRecord(in, record);
-  } else {
-    readTimingRecord(in, record, *checks);
-  }
-  // The writer's halves stand between the stages, so that a failure in the
-  // vertical stage comes after the horizontal lines are out; the checks see
-  // the counts before anything of the record is written.
-  ModeRecord mode;
-  computeHorizontalCounts(record, mode);
-  const VerticalCounts vertical = formVerticalCounts(record);
-  if (checks != nullptr) checks->checkCounts(record, mode, vertical);
-  writeHorizontalLines(mode, out);
-  takeVerticalCounts(record, vertical, mode);
-  writeVerticalLines(mode, out);
+void convertRecord(ModeSource& source, ModeSink& sink, ModeRecord& mode,
+                   Report& report) {
+  if (!source.checksItsModes()) checkModeRecord(mode, report);
+  sink.begin(mode);
+  source.completeVertical(mode);
+  sink.write(mode);
 }
 
-WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                    const ProblemHandler* onProblem,
-                    const RecordHandler* onRecord, bool besideRecords) {
-  std::optional<RecordChecks> checks;
-  if (onProblem != nullptr) checks.emplace(in, *onProblem);
-  if (checks && besideRecords) checks->tellHeadersByRecord();
-  RecordChecks* const watching = checks ? &*checks : nullptr;
-  walkChecks = watching;
-  WalkEnd end;
-  int c = look(in);
-  for (;;) {
-    while (c != '[' && in.good()) {
-      skipThrough(in, '\n');  // a line, or a 255-character piece of one
-      c = look(in);
-    }
-    if (!in.good()) break;
-    convertRecord(in, record, out, watching);
-    ++end.records;
-    if (onRecord && watching) (*onRecord)(record, watching->recordLine());
+long walkRecords(ModeSource& source, ModeSink& sink, const OutputStream& out,
+                 Report& report, const ModeHandler* onMode) {
+  ModeRecord mode;
+  long modes = 0;
+  while (source.next(mode)) {
+    convertRecord(source, sink, mode, report);
+    ++modes;
+    if (onMode) (*onMode)(mode, source.lineOfMode(mode));
     // Once a write has failed nothing more can reach the output, so the rest
     // of the input is not worth reading.
     if (out.firstError() != 0) break;
-    c = look(in);
-    if (c == 'n' || c == 'q') {
-      end.stopCharacter = c;
-      if (watching) end.stopPlace = watching->here();
-      break;
-    }
-    if (!in.good()) break;
   }
-  if (watching) watching->finish();
-  walkChecks = nullptr;
-  return end;
+  source.finish();
+  return modes;
+}
+
+long convertTimingRecords(InputStream& in, TimingRecord& record,
+                          OutputStream& out, const ProblemHandler* onProblem) {
+  Reporter quiet("", true, onProblem != nullptr);
+  TimingSource source(in, record, quiet, false, onProblem);
+  std::unique_ptr<ModeSink> sink = notationNamed("mon").sink(out, quiet);
+  return walkRecords(source, *sink, out, quiet);
 }
 
 int runProgram(const CommandLine& commandLine) {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "checks/record_checks.h"
 #include "checks/record_problem.h"
 #include "driver/command_line.h"
+#include "mode/notation.h"
 #include "platform/directory_search.h"
 #include "text/input_stream.h"
 #include "text/output_stream.h"
@@ -48,39 +48,31 @@ int runProgram(const CommandLine& commandLine);
 std::optional<FoundFile> chooseInputFile(const char* firstArgument,
                                          const Colours& colours = {});
 
-/// Told of each record once it is written, with the line of its header.
-using RecordHandler =
-    std::function<void(const TimingRecord& record, long headerLine)>;
+/// Told of each mode once it is written, with the line it came from.
+using ModeHandler = std::function<void(const ModeRecord& mode, long line)>;
 
-/// Converts every record of `in` onto `out`: skips lines up to one that
-/// begins with "[", converts that record, and goes on until the stream is no
-/// longer good, the line after a record begins with "n" or "q", or a write
-/// to `out` has failed. `onProblem`, when given, is told of every problem of
-/// a record, `onRecord` of every record written (with its header's line,
-/// counted only where `onProblem` is given).
-/// Returns how the walk ended.
-struct WalkEnd {
-  long records = 0;        // records converted
-  int stopCharacter = 0;   // "n" or "q" where such a line ended the walk
-  TextLocation stopPlace;  // that line's place, counted for a listener only
-};
-/// `besideRecords`: the problems are seen among the records written (on
-/// one terminal, in one file), so each record's are told before it is.
-WalkEnd walkRecords(InputStream& in, TimingRecord& record, OutputStream& out,
-                    const ProblemHandler* onProblem = nullptr,
-                    const RecordHandler* onRecord = nullptr,
-                    bool besideRecords = false);
+/// The one conversion loop: every mode of `source`, in its order, through
+/// convertRecord into `sink`, until the source has no more or a write to
+/// `out` has failed; then the source tells what it has left to tell.
+/// `onMode`, when given, is told of every mode written. Returns how many
+/// modes were converted.
+long walkRecords(ModeSource& source, ModeSink& sink, const OutputStream& out,
+                 Report& report, const ModeHandler* onMode = nullptr);
 
-/// Tells what the walk under way found in the text consumed so far and has
-/// not told yet: for a stop of the run, which ends the walk on the way.
-void tellWhatTheWalkFound();
+/// The timing records of `in` converted into MGA.MON records on `out`, as
+/// a run converts them, through the run's `record`; each problem of a
+/// record is told to `onProblem` where given, and nothing is shown.
+/// Returns how many records were converted.
+long convertTimingRecords(InputStream& in, TimingRecord& record,
+                          OutputStream& out,
+                          const ProblemHandler* onProblem = nullptr);
 
-/// Reads the record at the "[" that `in` stands at into `record`, converts
-/// it and writes it to `out`, whatever the reading met. `checks`, when
-/// given, watch the reading and check the counts against the line period
-/// after the horizontal counts, all before the record is written.
-void convertRecord(InputStream& in, TimingRecord& record, OutputStream& out,
-                   RecordChecks* checks = nullptr);
+/// One mode: the mode checks where its source has none of its own, the
+/// part the sink writes first, the rest of the mode from the source (a
+/// timing record's vertical counts, whose failure stops the run), the rest
+/// of the sink's text.
+void convertRecord(ModeSource& source, ModeSink& sink, ModeRecord& mode,
+                   Report& report);
 
 }  // namespace vorelta
 

@@ -20,7 +20,7 @@ std::vector<std::string> convertedHeaders(const std::string& text) {
   OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
   InputStream in = InputStream::fromText(text);
   TimingRecord timing;
-  walkRecords(in, timing, out);
+  convertTimingRecords(in, timing, out);
   out.flush();
   const std::string written = sink.all();
   std::vector<std::string> headers;
@@ -92,7 +92,7 @@ TEST(DriverTest, WalkStopsAtTheFirstFailedWrite) {
   const std::string rest = recordText("[b]");
   InputStream in = InputStream::fromText(recordText("[a]") + rest);
   TimingRecord timing;
-  walkRecords(in, timing, out);
+  convertTimingRecords(in, timing, out);
   EXPECT_EQ(out.firstError(), ENOSPC);
   EXPECT_EQ(vorelta_test::delivered(in), rest);  // not read, not converted
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/usage.h"
 
+#include "driver/notations.h"
 #include "driver/version.h"
 
 namespace vorelta {
@@ -24,18 +25,19 @@ std::string usageText() {
          "                     (status 0, or 2 with --strict)\n"
          "  -a, --append FILE  add the records at the end of FILE, all at\n"
          "                     once, only when the run ends well\n"
-         "      --from F   read the notation F: timing (the default), mon,\n"
-         "                 edid (raw bytes, or the hex of edid-decode, xrandr\n"
-         "                 --verbose, a .reg export) or modeline (X11)\n"
-         "      --to F     write the notation F: mon (the default), timing or\n"
-         "                 modeline; -d is --from mon --to timing\n"
+         "      --from N   read the notation N (timing, the default; see\n"
+         "                 below)\n"
+         "      --to N     write the notation N (mon, the default); -d is\n"
+         "                 --from mon --to timing\n"
          "  -q, --quiet    give no warnings\n"
          "      --strict   end with status 2 when a warning was given\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n"
+         "\n" +
+         notationHelp() +
          "\n"
          "Exit status: 0 when all went well; 1 when no file was named, on an\n"
-         "I/O error, an unknown option or format, a record that was not\n"
+         "I/O error, an unknown option or notation, a record that was not\n"
          "decoded, an EDID cut short or not found, a modeline that does not\n"
          "read; 2 with --strict when a warning was given; 3 when a value\n"
          "cannot be converted (a floating-point stop).\n"

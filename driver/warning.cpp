@@ -44,4 +44,9 @@ std::string formatNote(std::string_view file, long line,
   return format(file, line, 0, "note", message);
 }
 
+std::string formatNote(std::string_view file, long line, long column,
+                       std::string_view message) {
+  return format(file, line, column, "note", message);
+}
+
 }  // namespace vorelta

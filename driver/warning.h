@@ -23,6 +23,9 @@ std::string formatFileWarning(std::string_view file, std::string_view message);
 /// A note about a line, in the same form: "t.txt:31: note: m\n".
 std::string formatNote(std::string_view file, long line,
                        std::string_view message);
+/// The same at a column: "t.txt:31:5: note: m\n".
+std::string formatNote(std::string_view file, long line, long column,
+                       std::string_view message);
 
 }  // namespace vorelta
 

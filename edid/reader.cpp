@@ -149,6 +149,7 @@ struct DetailedTiming {
   bool interlaced = false;
   int hBorder = 0, vBorder = 0;
   bool digitalSeparate = true;
+  SyncKind sync = SyncKind::kSeparate;
 };
 
 DetailedTiming fromDescriptor(const uint8_t* d) {
@@ -168,10 +169,17 @@ DetailedTiming fromDescriptor(const uint8_t* d) {
   t.interlaced = (flags & 0x80) != 0;
   // Bits 4 and 3 set: digital separate sync, whose bits 2 and 1 are the
   // vertical and horizontal polarities. The other kinds have none.
+  // Bits 4 and 3 at 2: digital composite, whose bit 1 is the polarity of
+  // the one sync; below 2: analog composite.
   t.digitalSeparate = (flags >> 3 & 3) == 3;
   if (t.digitalSeparate) {
     t.vPolarity = (flags & 0x04) != 0 ? '+' : '-';
     t.hPolarity = (flags & 0x02) != 0 ? '+' : '-';
+  } else if ((flags >> 3 & 3) == 2) {
+    t.sync = SyncKind::kDigitalComposite;
+    t.hPolarity = (flags & 0x02) != 0 ? '+' : '-';
+  } else {
+    t.sync = SyncKind::kAnalogComposite;
   }
   return t;
 }
@@ -339,7 +347,12 @@ class EdidReading {
     }
   }
 
-  static std::string where(size_t block, std::string_view kind, size_t n) {
+  // The place of a timing, for its messages; a detailed timing descriptor's
+  // is kept for the mode as well.
+  std::string where(size_t block, std::string_view kind, size_t n) {
+    const bool descriptor = kind == "detailed timing";
+    origin_.block = descriptor ? static_cast<int>(block) + 1 : 0;
+    origin_.descriptor = descriptor ? static_cast<int>(n) : 0;
     return std::string("block ") + std::to_string(block) + ", " +
            std::string(kind) + " " + std::to_string(n);
   }
@@ -373,9 +386,16 @@ class EdidReading {
     mode.interlace = t.interlaced ? 1.0f : 0.0f;
     mode.hSyncPolarity = polarityCode(t.hPolarity);
     mode.vSyncPolarity = polarityCode(t.vPolarity);
-    if (!t.digitalSeparate) {
+    mode.sync = t.sync;
+    mode.hBorder = t.hBorder;
+    mode.vBorder = t.vBorder;
+    if (t.sync == SyncKind::kDigitalComposite) {
       note(place +
-           ": the sync is not digital separate, so it has no "
+           ": the sync is digital composite, of one polarity, the line's; "
+           "V_SYNC_POL is ?");
+    } else if (t.sync == SyncKind::kAnalogComposite) {
+      note(place +
+           ": the sync is analog composite, so it has no "
            "polarities; H_SYNC_POL and V_SYNC_POL are ?");
     }
     if (t.hBorder != 0 || t.vBorder != 0) {
@@ -390,6 +410,7 @@ class EdidReading {
       name += std::string(" #") + std::to_string(seen);
     }
     setHeaderName(mode, name);
+    mode.origin = origin_;
     contents_.modes.push_back(mode);
   }
 
@@ -398,6 +419,7 @@ class EdidReading {
   std::string name_;
   int namedModes_ = 0;
   std::map<std::string, int> headersSeen_;
+  ModeOrigin origin_;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "timing/records.h"
+#include "mode/mode.h"
 
 namespace vorelta {
 

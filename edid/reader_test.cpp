@@ -278,7 +278,7 @@ TEST(EdidReaderTest, NotesAndWarningsOfTimingsThatSayLessOrTooMuch) {
   EXPECT_EQ(contents.modes[0].vSyncPolarity, polarityFromChar('?'));
   ASSERT_EQ(contents.messages.size(), 3u);
   EXPECT_EQ(contents.messages[0].text,
-            "block 0, detailed timing 1: the sync is not digital separate, so "
+            "block 0, detailed timing 1: the sync is analog composite, so "
             "it has no polarities; H_SYNC_POL and V_SYNC_POL are ?");
   EXPECT_EQ(contents.messages[1].text,
             "block 0, detailed timing 2: the sync (offset 110, width 511) "

@@ -128,7 +128,7 @@ bool walk(std::string_view bytes, std::string& written,
   vorelta::TimingRecord record;
   bool stopped = false;
   try {
-    vorelta::walkRecords(in, record, out, onProblem);
+    vorelta::convertTimingRecords(in, record, out, onProblem);
   } catch (const FloatingPointStop&) {
     stopped = true;
   }

@@ -16,6 +16,7 @@
 
 #include "checks/record_warning.h"
 #include "driver/driver.h"
+#include "driver/timing_source.h"
 #include "driver/warning.h"
 #include "timing/arithmetic.h"
 
@@ -28,7 +29,7 @@ struct FloatingPointStop {};
 
 // As the program stops: what the walk found is told first.
 [[noreturn]] void throwStop(const char*) {
-  vorelta::tellWhatTheWalkFound();
+  vorelta::TimingSource::tellWhatTheWalkFound();
   throw FloatingPointStop{};
 }
 
@@ -57,7 +58,7 @@ Walk walk(InputStream in) {
   };
   vorelta::TimingRecord record;
   try {
-    vorelta::walkRecords(in, record, out, &warn);
+    vorelta::convertTimingRecords(in, record, out, &warn);
   } catch (const FloatingPointStop&) {
     result.stopped = true;
   }

@@ -10,10 +10,11 @@
 #include <variant>
 
 #include "driver/driver.h"
+#include "mon/decoder.h"
 #include "mon/reader.h"
 #include "mon/writer.h"
 #include "timing/decimal_search.h"
-#include "timing/decoder.h"
+#include "timing/reader.h"
 #include "timing/writer.h"
 
 namespace {
@@ -41,7 +42,7 @@ void checkRoundTrip(const vorelta::MonitorRecord& record,
   const std::string back = collected([&](OutputStream& out) {
     InputStream in = InputStream::fromText(timingText);
     TimingRecord converted;
-    walkRecords(in, converted, out);
+    convertTimingRecords(in, converted, out);
   });
   // The interlace value goes through as the converter reads it.
   ModeRecord expected = record.mode;

@@ -29,6 +29,9 @@ inline constexpr std::array<PolarityRow, 3> kPolarities = {{
     {'?', '?', kPolarityOtherBits},
 }};
 
+/// The code of one polarity character, set by its bit pattern.
+PolarityCode polarityFromChar(unsigned char c);
+
 /// The row of a code: compared exactly with +0.0 and +1.0, anything else
 /// being the third.
 const PolarityRow& polarityRowOf(PolarityCode code);
@@ -37,10 +40,41 @@ const PolarityRow& polarityRowOf(PolarityCode code);
 inline constexpr int kHeaderCapacity = 80;
 using HeaderText = std::array<char, kHeaderCapacity>;
 
-/// One converted record: the pixel clock in kHz, horizontal counts in
-/// pixels and vertical counts in lines. The counts are 64 bits wide so that
-/// every count the arithmetic forms is printed as it is. It is also the mode
-/// that the readers and writers of the other notations share (notation/).
+/// How a mode's sync reaches the monitor: on two wires, a line's and a
+/// frame's, or on one (digital composite, whose one polarity is the line's,
+/// in hSyncPolarity; analog, on the green or every colour signal).
+enum class SyncKind : uint8_t {
+  kSeparate,
+  kDigitalComposite,
+  kAnalogComposite
+};
+
+/// Where a mode came from: the line of its text (its header, or the
+/// modeline), or the EDID block and descriptor (both from 1); 0 where the
+/// notation has no such place.
+struct ModeOrigin {
+  long line = 0;
+  int block = 0;
+  int descriptor = 0;
+};
+
+/// The mode that every notation reads into and writes from: what the
+/// timing arithmetic forms from a timing record and the MGA.MON writer
+/// puts out, and what the other notations say of a mode besides.
+///
+/// - The pixel clock is pixelClockKHz kHz and pixelClockHz Hz (0 to 999),
+///   so that a modeline's clock of six decimals comes back as written; the
+///   timing arithmetic gives whole kHz, which MGA.MON holds.
+/// - The counts are 64 bits wide so that every count the arithmetic forms
+///   is printed as it is.
+/// - An interlaced mode (interlace not 0) gives the counts of one field,
+///   its half line counted whole (the frame has twice its lines less one),
+///   as MGA.MON, a timing file and an EDID do; or, with frameCounts, those
+///   of the frame, as a modeline does, whose porches need not halve.
+/// - A doublescan mode's vertical counts are the lines it draws, each
+///   shown twice.
+/// - interlace is MGA.MON's INTERLACE_ENABLE as read or formed, carried
+///   through unchanged; 1 for an interlaced mode of another notation.
 struct ModeRecord {
   HeaderText header{};
   int64_t pixelClockKHz = 0;
@@ -55,6 +89,13 @@ struct ModeRecord {
   int64_t vBackPorch = 0;
   PolarityCode vSyncPolarity = 0;
   float interlace = 0;
+  int16_t pixelClockHz = 0;  // beyond pixelClockKHz: 0 to 999
+  bool frameCounts = false;  // an interlaced mode's counts are the frame's
+  bool doublescan = false;
+  SyncKind sync = SyncKind::kSeparate;
+  int64_t hBorder = 0;  // pixels on each side of the display, within it
+  int64_t vBorder = 0;  // lines above and below it
+  ModeOrigin origin;
 };
 
 }  // namespace vorelta

@@ -32,33 +32,88 @@ bool fitsRate(int64_t a, int64_t b) {
   return a > 0 && b > 0 && a <= kLargestRateCount && b <= kLargestRateCount;
 }
 
+bool clockFitsRate(const ModeRecord& mode) {
+  return mode.pixelClockKHz >= 0 && mode.pixelClockKHz <= kLargestRateCount;
+}
+
 }  // namespace
 
 int64_t frameLines(const ModeRecord& mode) {
   const int64_t total = verticalTotal(mode);
-  return mode.interlace != 0 ? 2 * total - 1 : total;
+  const bool fields = mode.interlace != 0 && !mode.frameCounts;
+  const int64_t lines = fields ? 2 * total - 1 : total;
+  return mode.doublescan ? 2 * lines : lines;
+}
+
+int64_t pixelClockHertz(const ModeRecord& mode) {
+  return mode.pixelClockKHz * 1000 + mode.pixelClockHz;
+}
+
+FrameCounts frameCountsOf(const ModeRecord& mode) {
+  if (mode.interlace == 0 || mode.frameCounts) {
+    return {mode.vDisp, mode.vFrontPorch, mode.vSync, mode.vBackPorch};
+  }
+  return {2 * mode.vDisp, 2 * mode.vFrontPorch, 2 * mode.vSync,
+          2 * mode.vBackPorch - 1};
+}
+
+FieldForm fieldFormOf(const ModeRecord& mode) {
+  FieldForm form{mode, {}, {}};
+  ModeRecord& field = form.mode;
+  if (mode.pixelClockHz != 0) {
+    field.pixelClockKHz += mode.pixelClockHz >= 500 ? 1 : 0;
+    field.pixelClockHz = 0;
+    form.warning = "the pixel clock " + clockMegahertzText(mode) +
+                   " MHz is rounded to " + std::to_string(field.pixelClockKHz) +
+                   " kHz, the most that PIXEL_CLK holds";
+  }
+  if (mode.doublescan) {
+    for (int64_t* count :
+         {&field.vDisp, &field.vFrontPorch, &field.vSync, &field.vBackPorch}) {
+      *count *= 2;
+    }
+    field.doublescan = false;
+    form.note =
+        "a doublescan mode shows each line twice: its vertical counts are "
+        "doubled";
+  }
+  if (mode.interlace != 0 && mode.frameCounts) {
+    // A frame of two fields, each with half its lines: the field's total is
+    // (vtotal + 1) / 2, its half line counted whole.
+    const int64_t total =
+        field.vDisp + field.vFrontPorch + field.vSync + field.vBackPorch;
+    const bool halves = field.vDisp % 2 == 0 && field.vFrontPorch % 2 == 0 &&
+                        field.vSync % 2 == 0 && total % 2 != 0;
+    field.vDisp /= 2;
+    field.vFrontPorch /= 2;
+    field.vSync /= 2;
+    field.vBackPorch =
+        (total + 1) / 2 - field.vDisp - field.vFrontPorch - field.vSync;
+    field.frameCounts = false;
+    if (!halves || field.vBackPorch < 0) {
+      if (!form.warning.empty()) form.warning += "; ";
+      form.warning +=
+          "the interlaced frame does not halve into two fields "
+          "(its display, front porch and sync even, its total odd); "
+          "the field's counts are rounded down";
+    }
+  }
+  return form;
 }
 
 int64_t refreshMilliHertz(const ModeRecord& mode) {
   const int64_t pixels = horizontalTotal(mode);
   const int64_t lines = frameLines(mode);
-  if (!fitsRate(pixels, lines) || mode.pixelClockKHz < 0 ||
-      mode.pixelClockKHz > kLargestRateCount) {
-    return 0;
-  }
-  // kHz * 10^6 over pixels per frame is millihertz; a field is half a frame.
+  if (!fitsRate(pixels, lines) || !clockFitsRate(mode)) return 0;
+  // Hz * 10^3 over pixels per frame is millihertz; a field is half a frame.
   const int64_t perFrame = mode.interlace != 0 ? 2 : 1;
-  return dividedHalfUp(mode.pixelClockKHz * 1'000'000 * perFrame,
-                       pixels * lines);
+  return dividedHalfUp(pixelClockHertz(mode) * 1000 * perFrame, pixels * lines);
 }
 
 int64_t lineRateHertz(const ModeRecord& mode) {
   const int64_t pixels = horizontalTotal(mode);
-  if (!fitsRate(pixels, 1) || mode.pixelClockKHz < 0 ||
-      mode.pixelClockKHz > kLargestRateCount) {
-    return 0;
-  }
-  return dividedHalfUp(mode.pixelClockKHz * 1000, pixels);
+  if (!fitsRate(pixels, 1) || !clockFitsRate(mode)) return 0;
+  return dividedHalfUp(pixelClockHertz(mode), pixels);
 }
 
 std::string thousandthsText(int64_t thousandths) {
@@ -71,10 +126,19 @@ std::string thousandthsText(int64_t thousandths) {
          "." + decimals;
 }
 
+std::string clockMegahertzText(const ModeRecord& mode) {
+  std::string text = thousandthsText(mode.pixelClockKHz);
+  if (mode.pixelClockHz == 0) return text;
+  std::string hertz = std::to_string(mode.pixelClockHz);
+  text += std::string(3 - hertz.size(), '0') + hertz;
+  while (text.back() == '0') text.pop_back();
+  return text;
+}
+
 std::string modeSize(const ModeRecord& mode) {
   if (mode.interlace != 0) {
-    return std::to_string(mode.hDisp) + "x" + std::to_string(2 * mode.vDisp) +
-           "i";
+    return std::to_string(mode.hDisp) + "x" +
+           std::to_string(frameCountsOf(mode).display) + "i";
   }
   return std::to_string(mode.hDisp) + "x" + std::to_string(mode.vDisp);
 }

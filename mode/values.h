@@ -6,20 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "timing/records.h"
+#include "mode/mode.h"
 
 namespace vorelta {
 
-/// The mode model that every notation reads into and writes from is the
-/// ModeRecord of timing/records.h: a name (the header line, "[" and "]"
-/// around it), the pixel clock in kHz, four horizontal counts in pixels,
-/// four vertical counts in lines, two polarity codes and the interlace
-/// value. An interlaced mode's vertical counts are those of one field with
-/// its half line counted whole, so the frame has twice the field's lines
-/// less one.
-
-/// The lines of a frame: the field's total twice, less the half line that
-/// each field counts whole; the total itself for a progressive mode.
+/// The lines a monitor sees in a frame: the field's total twice, less the
+/// half line that each field counts whole; the total itself for a
+/// progressive mode or one given by its frame; twice that for doublescan.
 int64_t frameLines(const ModeRecord& mode);
 
 /// Frames (progressive) or fields (interlaced) per second, in thousandths
@@ -34,6 +27,15 @@ int64_t lineRateHertz(const ModeRecord& mode);
 /// "-0.005".
 std::string thousandthsText(int64_t thousandths);
 
+/// The pixel clock in Hz. Preconditions: it fits, as every clock of a
+/// notation but a timing file's does (pixelClockKHz below 2^53).
+int64_t pixelClockHertz(const ModeRecord& mode);
+
+/// The pixel clock in MHz, with three decimals, or up to six where it has
+/// Hz beyond its kHz: 148500 kHz -> "148.500", 12587 kHz 500 Hz ->
+/// "12.5875".
+std::string clockMegahertzText(const ModeRecord& mode);
+
 /// "1920x1080" or, interlaced, "1920x1080i": the frame's size.
 std::string modeSize(const ModeRecord& mode);
 
@@ -43,6 +45,38 @@ std::string_view headerName(const ModeRecord& mode);
 
 /// Sets the header to "[" `name` "]", `name` cut to what 79 characters hold.
 void setHeaderName(ModeRecord& mode, std::string_view name);
+
+/// The vertical counts of a mode's frame: an interlaced field's doubled,
+/// the back porch less the half line that each field counts whole; the
+/// counts as they are for a progressive mode or one given by its frame.
+/// Preconditions: every vertical count below 2^61 in magnitude.
+struct FrameCounts {
+  int64_t display = 0;
+  int64_t frontPorch = 0;
+  int64_t sync = 0;
+  int64_t backPorch = 0;
+};
+FrameCounts frameCountsOf(const ModeRecord& mode);
+
+/// A mode as the notations of field counts and whole kHz hold it (MGA.MON,
+/// a timing file): an interlaced frame's counts halved into a field's, its
+/// half line counted whole; a doublescan mode's lines doubled, as the
+/// monitor sees them; the clock rounded to kHz, halves up. `warning` says
+/// where a count or the clock had to be rounded, `note` what changed form
+/// without changing the mode; each empty when there is nothing to say.
+struct FieldForm {
+  ModeRecord mode;
+  std::string warning;
+  std::string note;
+};
+/// Whether `mode` is in that form already, as every mode of MGA.MON and of
+/// a timing file is.
+inline bool inFieldForm(const ModeRecord& mode) {
+  return !(mode.frameCounts && mode.interlace != 0) && !mode.doublescan &&
+         mode.pixelClockHz == 0;
+}
+/// Preconditions: the vertical counts below 2^61 in magnitude.
+FieldForm fieldFormOf(const ModeRecord& mode);
 
 /// The polarity code of a sign: '+' -> +1.0, '-' -> +0.0, other -> -1.0.
 PolarityCode polarityCode(char sign);

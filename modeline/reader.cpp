@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "mode/values.h"
+#include "modeline/vocabulary.h"
 
 namespace vorelta {
 namespace {
@@ -65,9 +66,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Counts and clocks above this are not read: nine digits.
-constexpr int64_t kLargestValue = 999'999'999;
-constexpr size_t kLongestWhole = 9;
+constexpr int64_t kLargestValue = kLargestModelineValue;
+constexpr size_t kLongestWhole = kLongestModelineWhole;
 
 constexpr std::array<std::string_view, 8> kCountNames = {
     "hdisp", "hsyncstart", "hsyncend", "htotal",
@@ -88,8 +88,8 @@ class LineReading {
       problem(name.column, "the name's closing quote is missing");
       return std::move(result_);
     }
-    int64_t clockKHz = 0;
-    if (!readClock(at++, clockKHz)) return std::move(result_);
+    int64_t clockHz = 0;
+    if (!readClock(at++, clockHz)) return std::move(result_);
     std::array<int64_t, 8> counts{};
     for (size_t i = 0; i < counts.size(); ++i) {
       if (!readCount(at++, kCountNames[i], counts[i])) {
@@ -100,29 +100,25 @@ class LineReading {
     Flags flags = readFlags(at);
     ModeRecord mode;
     setHeaderName(mode, name.text);
-    mode.pixelClockKHz = clockKHz;
+    mode.pixelClockKHz = clockHz / 1000;
+    mode.pixelClockHz = static_cast<int16_t>(clockHz % 1000);
     mode.hDisp = counts[0];
     mode.hFrontPorch = counts[1] - counts[0];
     mode.hSync = counts[2] - counts[1];
     mode.hBackPorch = counts[3] - counts[2];
     mode.hSyncPolarity = polarityCode(flags.hPolarity);
     mode.vSyncPolarity = polarityCode(flags.vPolarity);
-    std::array<int64_t, 4> vertical = {counts[4], counts[5], counts[6],
-                                       counts[7]};
-    if (flags.doublescan) {
-      for (int64_t& count : vertical) count *= 2;
-      result_.notes.push_back(
-          {tokens_[flags.doublescanToken].column,
-           "a doublescan mode shows each line twice: its vertical counts are "
-           "doubled"});
-    }
+    mode.sync = flags.sync;
+    // The counts of the frame, as written, and the flags that say how it is
+    // drawn; each writer makes of them what its notation holds.
+    mode.vDisp = counts[4];
+    mode.vFrontPorch = counts[5] - counts[4];
+    mode.vSync = counts[6] - counts[5];
+    mode.vBackPorch = counts[7] - counts[6];
+    mode.doublescan = flags.doublescan;
     if (flags.interlace) {
-      setFieldCounts(mode, vertical, tokens_[at - 4].column);
-    } else {
-      mode.vDisp = vertical[0];
-      mode.vFrontPorch = vertical[1] - vertical[0];
-      mode.vSync = vertical[2] - vertical[1];
-      mode.vBackPorch = vertical[3] - vertical[2];
+      mode.interlace = 1.0f;
+      mode.frameCounts = true;
     }
     result_.mode = mode;
     return std::move(result_);
@@ -132,9 +128,9 @@ class LineReading {
   struct Flags {
     char hPolarity = '?';
     char vPolarity = '?';
+    SyncKind sync = SyncKind::kSeparate;
     bool interlace = false;
     bool doublescan = false;
-    size_t doublescanToken = 0;
   };
 
   // The index of the name: after "Modeline" or "xrandr --newmode", or a
@@ -170,8 +166,9 @@ class LineReading {
     return true;
   }
 
-  // A clock in MHz: digits, with a point and decimals or without.
-  bool readClock(size_t at, int64_t& kiloHertz) {
+  // A clock in MHz: digits, with a point and decimals or without; exact to
+  // the Hz.
+  bool readClock(size_t at, int64_t& hertz) {
     if (missing(at, "clock")) return false;
     const Token& token = tokens_[at];
     const std::string_view text = token.text;
@@ -202,21 +199,25 @@ class LineReading {
     }
     int64_t value = 0;
     for (char c : whole) value = value * 10 + (c - '0');
-    for (size_t i = 0; i < 3; ++i) {
+    constexpr size_t kept = kModelineClockDecimals;
+    for (size_t i = 0; i < kept; ++i) {
       value = value * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
     }
-    // Beyond the third decimal: halves go up, and only digits that are not
-    // all zero change the value.
-    if (decimals.size() > 3 &&
-        decimals.substr(3).find_first_not_of('0') != std::string_view::npos) {
-      if (decimals[3] >= '5') ++value;
+    // Beyond the Hz: halves go up, and only digits that are not all zero
+    // change the value.
+    if (decimals.size() > kept && decimals.substr(kept).find_first_not_of(
+                                      '0') != std::string_view::npos) {
+      if (decimals[kept] >= '5') ++value;
+      ModeRecord rounded;
+      rounded.pixelClockKHz = value / 1000;
+      rounded.pixelClockHz = static_cast<int16_t>(value % 1000);
       result_.warnings.push_back(
           {token.column, std::string("the clock ") + std::string(text) +
-                             " MHz has more than three decimals; PIXEL_CLK "
-                             "is rounded to " +
-                             std::to_string(value) + " kHz"});
+                             " MHz has more than six decimals; it is rounded "
+                             "to " +
+                             clockMegahertzText(rounded) + " MHz"});
     }
-    kiloHertz = value;
+    hertz = value;
     return true;
   }
 
@@ -264,51 +265,52 @@ class LineReading {
     Flags flags;
     for (; at < tokens_.size(); ++at) {
       const Token& token = tokens_[at];
-      const std::string_view flag = token.text;
-      if (equalsIgnoringCase(flag, "+hsync")) {
-        flags.hPolarity = '+';
-      } else if (equalsIgnoringCase(flag, "-hsync")) {
-        flags.hPolarity = '-';
-      } else if (equalsIgnoringCase(flag, "+vsync")) {
-        flags.vPolarity = '+';
-      } else if (equalsIgnoringCase(flag, "-vsync")) {
-        flags.vPolarity = '-';
-      } else if (equalsIgnoringCase(flag, "interlace")) {
-        flags.interlace = true;
-      } else if (equalsIgnoringCase(flag, "doublescan")) {
-        flags.doublescan = true;
-        flags.doublescanToken = at;
-      } else {
+      const ModelineFlagRow* row = flagRowOf(token.text);
+      if (row == nullptr) {
         result_.warnings.push_back(
-            {token.column, std::string("the flag \"") + std::string(flag) +
+            {token.column, std::string("the flag \"") +
+                               std::string(token.text) +
                                "\" is not known here and is passed over"});
+        continue;
+      }
+      switch (row->flag) {
+        case ModelineFlag::kPlusHSync:
+          flags.hPolarity = '+';
+          break;
+        case ModelineFlag::kMinusHSync:
+          flags.hPolarity = '-';
+          break;
+        case ModelineFlag::kPlusVSync:
+          flags.vPolarity = '+';
+          break;
+        case ModelineFlag::kMinusVSync:
+          flags.vPolarity = '-';
+          break;
+        case ModelineFlag::kPlusCSync:
+        case ModelineFlag::kMinusCSync:
+          // The one polarity of a composite sync stands for the line's.
+          flags.sync = SyncKind::kDigitalComposite;
+          flags.hPolarity = row->flag == ModelineFlag::kPlusCSync ? '+' : '-';
+          break;
+        case ModelineFlag::kComposite:
+          flags.sync = SyncKind::kDigitalComposite;
+          break;
+        case ModelineFlag::kInterlace:
+          flags.interlace = true;
+          break;
+        case ModelineFlag::kDoubleScan:
+          flags.doublescan = true;
+          break;
       }
     }
     return flags;
   }
 
-  // A frame of two fields, each with half its lines: the field's total is
-  // (vtotal + 1) / 2, its half line counted whole.
-  void setFieldCounts(ModeRecord& mode, const std::array<int64_t, 4>& frame,
-                      long column) {
-    const int64_t display = frame[0];
-    const int64_t front = frame[1] - frame[0];
-    const int64_t sync = frame[2] - frame[1];
-    const int64_t total = frame[3];
-    mode.vDisp = display / 2;
-    mode.vFrontPorch = front / 2;
-    mode.vSync = sync / 2;
-    const int64_t fieldTotal = (total + 1) / 2;
-    mode.vBackPorch = fieldTotal - mode.vDisp - mode.vFrontPorch - mode.vSync;
-    mode.interlace = 1.0f;
-    if (display % 2 != 0 || front % 2 != 0 || sync % 2 != 0 || total % 2 == 0 ||
-        mode.vBackPorch < 0) {
-      result_.warnings.push_back(
-          {column,
-           "the interlaced frame does not halve into two fields "
-           "(its display, front porch and sync even, its total odd); "
-           "the field's counts are rounded down"});
+  static const ModelineFlagRow* flagRowOf(std::string_view word) {
+    for (const ModelineFlagRow& row : kModelineFlags) {
+      if (equalsIgnoringCase(word, row.spelling)) return &row;
     }
+    return nullptr;
   }
 
   std::string_view line_;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "timing/records.h"
+#include "mode/mode.h"
 
 namespace vorelta {
 
@@ -24,11 +24,8 @@ struct ModelineLine {
   /// The mode, unless the line did not read (then `warnings` says why).
   std::optional<ModeRecord> mode;
   /// Warnings in the order of the line: a flag passed over, a clock rounded
-  /// to kHz, an interlaced frame that does not halve into fields; or the
-  /// one problem that made the line unreadable.
+  /// to the Hz; or the one problem that made the line unreadable.
   std::vector<ModelineWarning> warnings;
-  /// Notes that change no count: a doublescan mode's lines doubled.
-  std::vector<ModelineWarning> notes;
 };
 
 /// Reads one line of xorg.conf, of cvt or gtf output, or of an xrandr
@@ -38,16 +35,16 @@ struct ModelineLine {
 /// with the keyword in any case, or "xrandr --newmode", or none (the line
 /// then begins with the quoted name); "#" begins a comment. Any other line
 /// is no modeline. The name becomes the header ("[NAME]"); the clock, in
-/// MHz, is exact in kHz with up to three decimals and rounded to kHz, halves
+/// MHz, is exact in Hz with up to six decimals and rounded to the Hz, halves
 /// up, with more; the counts are those of X (each from the start of the
-/// line or frame) and must not decrease. Flags: +hsync -hsync +vsync -vsync
-/// (a polarity not given is "?"), interlace and doublescan, in any case;
-/// others are passed over with a warning.
+/// line or frame) and must not decrease. Flags (modeline/vocabulary.h), in
+/// any case: +hsync -hsync +vsync -vsync (a polarity not given is "?"),
+/// +csync -csync composite (a digital composite sync, whose polarity is the
+/// line's), interlace and doublescan; others are passed over with a
+/// warning.
 ///
-/// An interlaced modeline's vertical counts are a frame's: the mode gets a
-/// field's, each half the frame's and the total (vtotal + 1) / 2, the
-/// field's half line counted whole. A doublescan mode's vertical counts are
-/// doubled, as the monitor sees them.
+/// The mode keeps the counts as written: an interlaced modeline's are the
+/// frame's (frameCounts), a doublescan one's the lines drawn (doublescan).
 ModelineLine readModeline(std::string_view line);
 
 }  // namespace vorelta

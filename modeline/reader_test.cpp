@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "mode/values.h"
 
 namespace vorelta {
 namespace {
@@ -51,7 +52,8 @@ struct ReadCase {
 };
 
 // cvt's and gtf's output, xorg.conf and xrandr lines, and CEA-861's
-// interlaced modes, whose frames become fields of whole lines.
+// interlaced modes, whose counts stay the frame's, and a doublescan mode,
+// whose lines stay those drawn.
 const ReadCase kReadCases[] = {
     {"Modeline \"1920x1080_60.00\"  173.00  1920 2048 2248 2576  1080 1083 "
      "1088 1120 -hsync +vsync",
@@ -71,14 +73,14 @@ const ReadCase kReadCases[] = {
     {"\"1920x1080i\" 74.25 1920 2008 2052 2200 1080 1084 1094 1125 interlace "
      "+hsync +vsync",
      "[1920x1080i]",
-     {74250, {1920, 88, 44, 148}, {540, 2, 5, 16}, '+', '+', 1}},
+     {74250, {1920, 88, 44, 148}, {1080, 4, 10, 31}, '+', '+', 1}},
     {"Modeline \"720x480i\" 27.000 1440 1478 1602 1716 480 488 494 525 "
      "-hsync -vsync Interlace",
      "[720x480i]",
-     {27000, {1440, 38, 124, 114}, {240, 4, 3, 16}, '-', '-', 1}},
+     {27000, {1440, 38, 124, 114}, {480, 8, 6, 31}, '-', '-', 1}},
     {"modeline \"320x200\" 12.588 320 336 384 400 200 204 206 225 doublescan",
      "[320x200]",
-     {12588, {320, 16, 48, 16}, {400, 8, 4, 38}, '?', '?', 0}},
+     {12588, {320, 16, 48, 16}, {200, 4, 2, 19}, '?', '?', 0}},
     {"Modeline \"a b\" 148.5000 1920 2008 2052 2200 1080 1084 1089 1125",
      "[a b]",
      {148500, {1920, 88, 44, 148}, {1080, 4, 5, 36}, '?', '?', 0}},
@@ -110,31 +112,47 @@ TEST(ModelineReaderTest, OtherLinesAreNoModelines) {
   }
 }
 
-TEST(ModelineReaderTest, MoreDecimalsAndUnknownFlagsWarnAndTheModeStays) {
+TEST(ModelineReaderTest, TheClockIsExactToTheHzAndFlagsSayHowTheFrameIsDrawn) {
   const ModelineLine read = readModeline(
-      "Modeline \"m\" 25.1755 640 656 752 800 480 490 492 525 +CSync -hsync");
+      "Modeline \"m\" 25.1755 640 656 752 800 480 490 492 525 +CSync Frob");
   ASSERT_TRUE(read.mode);
-  EXPECT_EQ(read.mode->pixelClockKHz, 25176);  // halves go up
-  ASSERT_EQ(read.warnings.size(), 2u);
-  EXPECT_EQ(read.warnings[0].column, 14);
+  EXPECT_EQ(read.mode->pixelClockKHz, 25175);
+  EXPECT_EQ(read.mode->pixelClockHz, 500);
+  EXPECT_EQ(read.mode->sync, SyncKind::kDigitalComposite);
+  EXPECT_EQ(read.mode->hSyncPolarity, 1.0f);
+  ASSERT_EQ(read.warnings.size(), 1u);
+  EXPECT_EQ(read.warnings[0].column, 61);
   EXPECT_EQ(read.warnings[0].message,
-            "the clock 25.1755 MHz has more than three decimals; PIXEL_CLK is "
-            "rounded to 25176 kHz");
-  EXPECT_EQ(read.warnings[1].column, 54);
-  EXPECT_EQ(read.warnings[1].message,
-            "the flag \"+CSync\" is not known here and is passed over");
-  EXPECT_EQ(readModeline("\"m\" 25.1754999 640 656 752 800 480 490 492 525")
-                .mode->pixelClockKHz,
-            25175);
+            "the flag \"Frob\" is not known here and is passed over");
+  // Beyond the Hz, halves go up.
+  const ModelineLine finer =
+      readModeline("\"m\" 25.1754995 640 656 752 800 480 490 492 525");
+  EXPECT_EQ(finer.mode->pixelClockHz, 500);
+  ASSERT_EQ(finer.warnings.size(), 1u);
+  EXPECT_EQ(finer.warnings[0].message,
+            "the clock 25.1754995 MHz has more than six decimals; it is "
+            "rounded to 25.1755 MHz");
+  const ModelineLine scanned = readModeline(
+      "\"s\" 12.588 320 336 384 400 240 245 246 262 doublescan interlace");
+  EXPECT_TRUE(scanned.mode->doublescan);
+  EXPECT_TRUE(scanned.mode->frameCounts);
+  EXPECT_EQ(scanned.mode->vFrontPorch, 5);
 }
 
-TEST(ModelineReaderTest, AnInterlacedFrameThatDoesNotHalveWarns) {
+TEST(ModelineReaderTest,
+     AnInterlacedFrameThatDoesNotHalveIsToldWhereFieldsAreWritten) {
   const ModelineLine read = readModeline(
       "\"i\" 74.25 1920 2008 2052 2200 1080 1084 1094 1124 interlace");
   ASSERT_TRUE(read.mode);
-  EXPECT_EQ(read.mode->vBackPorch, 562 - 540 - 2 - 5);
-  ASSERT_EQ(read.warnings.size(), 1u);
-  EXPECT_EQ(read.warnings[0].column, 31);  // at vdisp
+  EXPECT_TRUE(read.warnings.empty());
+  const FieldForm field = fieldFormOf(*read.mode);
+  EXPECT_EQ(field.mode.vBackPorch, 562 - 540 - 2 - 5);
+  EXPECT_NE(field.warning.find("does not halve into two fields"),
+            std::string::npos);
+  EXPECT_TRUE(fieldFormOf(*readModeline("\"i\" 74.25 1920 2008 2052 2200 1080 "
+                                        "1084 1094 1125 interlace")
+                               .mode)
+                  .warning.empty());
 }
 
 struct ProblemCase {

@@ -4,17 +4,42 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "mode/values.h"
+#include "modeline/vocabulary.h"
 
 namespace vorelta {
 namespace {
 
 // The flag of a polarity code, or none.
-std::string polarityFlag(PolarityCode code, std::string_view sync) {
-  if (code == 1.0f) return std::string(" +") + std::string(sync);
-  if (code == 0.0f) return std::string(" -") + std::string(sync);
+std::string polarityFlag(PolarityCode code, ModelineFlag plus,
+                         ModelineFlag minus) {
+  if (code == 1.0f) return " " + std::string(spellingOf(plus));
+  if (code == 0.0f) return " " + std::string(spellingOf(minus));
   return "";
+}
+
+std::string flagsOf(const ModeRecord& mode) {
+  std::string flags;
+  if (mode.sync == SyncKind::kDigitalComposite) {
+    flags = polarityFlag(mode.hSyncPolarity, ModelineFlag::kPlusCSync,
+                         ModelineFlag::kMinusCSync);
+    if (flags.empty())
+      flags = " " + std::string(spellingOf(ModelineFlag::kComposite));
+  } else {
+    flags = polarityFlag(mode.hSyncPolarity, ModelineFlag::kPlusHSync,
+                         ModelineFlag::kMinusHSync) +
+            polarityFlag(mode.vSyncPolarity, ModelineFlag::kPlusVSync,
+                         ModelineFlag::kMinusVSync);
+  }
+  if (mode.interlace != 0) {
+    flags += " " + std::string(spellingOf(ModelineFlag::kInterlace));
+  }
+  if (mode.doublescan) {
+    flags += " " + std::string(spellingOf(ModelineFlag::kDoubleScan));
+  }
+  return flags;
 }
 
 std::string nameOf(const ModeRecord& mode) {
@@ -37,24 +62,29 @@ ModelineText modelineFor(const ModeRecord& mode) {
     if (value < 0) {
       return {"", "a negative count makes no modeline, whose counts increase"};
     }
+  }
+  // The clock's whole MHz, as the reader takes them.
+  if (mode.pixelClockKHz / 1000 > kLargestModelineValue) {
+    return {"", "the pixel clock " + clockMegahertzText(mode) +
+                    " MHz is beyond " + std::to_string(kLargestModelineValue) +
+                    " MHz, the largest a modeline is read with"};
+  }
+  for (int64_t value : std::span(values).subspan(1)) {
     if (value > kLargestModelineValue) {
       return {"", std::to_string(value) + " is beyond " +
                       std::to_string(kLargestModelineValue) +
                       ", the largest value a modeline is read with"};
     }
   }
-  // A field's counts make the frame's: twice each, and the total twice less
-  // the half line the field counts whole.
-  const int64_t scale = interlaced ? 2 : 1;
-  const int64_t vDisplay = scale * mode.vDisp;
-  const int64_t vSyncStart = vDisplay + scale * mode.vFrontPorch;
-  const int64_t vSyncEnd = vSyncStart + scale * mode.vSync;
-  const int64_t vTotal = frameLines(mode);
-  if (vTotal < vSyncEnd) {
+  const FrameCounts frame = frameCountsOf(mode);
+  if (frame.backPorch < 0) {
     return {"",
             "an interlaced field without a back porch makes no modeline, "
             "whose counts increase"};
   }
+  const int64_t vSyncStart = frame.display + frame.frontPorch;
+  const int64_t vSyncEnd = vSyncStart + frame.sync;
+  const int64_t vTotal = vSyncEnd + frame.backPorch;
   const int64_t hSyncStart = mode.hDisp + mode.hFrontPorch;
   const int64_t hSyncEnd = hSyncStart + mode.hSync;
   const int64_t hTotal = hSyncEnd + mode.hBackPorch;
@@ -65,20 +95,18 @@ ModelineText modelineFor(const ModeRecord& mode) {
   }
 
   ModelineText line;
+  const std::string clock = clockMegahertzText(mode);
   line.text = std::string("# ") + modeSize(mode) + " " +
               thousandthsText(refreshMilliHertz(mode)) +
               " Hz hsync: " + thousandthsText(lineRateHertz(mode)) +
-              " kHz; pclk: " + thousandthsText(mode.pixelClockKHz) + " MHz\n";
-  line.text += std::string("Modeline \"") + nameOf(mode) + "\" " +
-               thousandthsText(mode.pixelClockKHz);
-  for (int64_t count : {mode.hDisp, hSyncStart, hSyncEnd, hTotal, vDisplay,
+              " kHz; pclk: " + clock + " MHz\n";
+  line.text += std::string("Modeline \"") + nameOf(mode) + "\" " + clock;
+  for (int64_t count : {mode.hDisp, hSyncStart, hSyncEnd, hTotal, frame.display,
                         vSyncStart, vSyncEnd, vTotal}) {
     line.text += ' ';
     line.text += std::to_string(count);
   }
-  line.text += polarityFlag(mode.hSyncPolarity, "hsync");
-  line.text += polarityFlag(mode.vSyncPolarity, "vsync");
-  if (interlaced) line.text += " interlace";
+  line.text += flagsOf(mode);
   line.text += "\n";
   if (interlaced && mode.interlace != 1) {
     line.problem =

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "timing/records.h"
+#include "mode/mode.h"
 
 namespace vorelta {
 
@@ -15,23 +15,22 @@ namespace vorelta {
 ///   Modeline "NAME" 148.500 1920 2008 2052 2200 1080 1084 1089 1125 +hsync
 ///   +vsync
 /// The name is the header's text without its brackets (a double quote in it
-/// becomes a single one); the clock is in MHz with three decimals, exact;
-/// a polarity that is neither "+" nor "-" gets no flag. An interlaced mode
-/// (interlace value not 0) gets the frame's counts, each twice the field's
-/// and the total twice less one, and the flag "interlace". It reads back as
-/// the same mode (an interlace value other than 0 and 1 as 1).
+/// becomes a single one); the clock is in MHz with three decimals, or to
+/// the Hz, exact; a polarity that is neither "+" nor "-" gets no flag, and
+/// a digital composite sync "+csync", "-csync" or "composite". An
+/// interlaced mode (interlace value not 0) gets the frame's counts (a
+/// field's twice, the total twice less one) and the flag "interlace", a
+/// doublescan mode "doublescan". It reads back as the same mode (an
+/// interlace value other than 0 and 1 as 1).
 struct ModelineText {
   std::string text;     // empty when the mode makes no modeline
   std::string problem;  // why, or what does not read back as it stands
 };
 
-/// The largest count (and clock in kHz) that a modeline is written with:
-/// the reader takes nine digits.
-inline constexpr int64_t kLargestModelineValue = 999'999'999;
-
 /// No modeline for a mode with a negative clock or count, whose X counts
-/// would not increase, or with a count or total beyond
-/// kLargestModelineValue.
+/// would not increase, or with a count, total or whole MHz of the clock
+/// beyond kLargestModelineValue (modeline/vocabulary.h), the most the
+/// reader takes.
 ModelineText modelineFor(const ModeRecord& mode);
 
 }  // namespace vorelta

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "timing/records.h"
+#include "mode/mode.h"
 
 namespace vorelta {
 
@@ -67,6 +67,11 @@ inline constexpr std::array<MonitorKeyRow, kMonitorKeyCount> kMonitorKeys = {{
     {"INTERLACE_ENABLE", "INTERLACE_ENABLE = ", MonitorValueKind::kInterlace,
      nullptr, nullptr},
 }};
+
+/// The key as a record spells it: monitorKeyName(kHDispKey) -> "H_DISP".
+constexpr std::string_view monitorKeyName(MonitorKey key) {
+  return kMonitorKeys[key].name;
+}
 
 /// The width of every count's label.
 inline constexpr size_t kCountLabelSize = 13;

@@ -9,7 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "timing/decimal_search.h"
+#include "mon/decoder.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {
@@ -200,8 +201,10 @@ class RecordBuilder {
           fail(line, column, name + " is not a fixed-point number");
           return;
         }
+        // The single that the converter writes back as `value`, where one
+        // does: below 0.000001 the nearest one falls short of it.
         record_.interlaceText = std::string(value);
-        record_.mode.interlace = readBack(value);
+        record_.mode.interlace = readBack(interlaceTimingText(value));
         return;
     }
   }
@@ -211,10 +214,6 @@ class RecordBuilder {
 };
 
 }  // namespace
-
-std::string_view monitorKeyName(MonitorKey key) {
-  return kMonitorKeys[key].name;
-}
 
 bool MonitorReader::peekLine() {
   if (pending_) return true;

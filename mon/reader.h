@@ -8,14 +8,11 @@
 #include <string_view>
 #include <variant>
 
+#include "mode/mode.h"
 #include "mon/format.h"
 #include "text/input_stream.h"
-#include "timing/records.h"
 
 namespace vorelta {
-
-/// The key as a record spells it: monitorKeyName(kHDispKey) -> "H_DISP".
-std::string_view monitorKeyName(MonitorKey key);
 
 /// One record of an MGA.MON file, as it stands there.
 struct MonitorRecord {

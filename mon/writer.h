@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "mode/mode.h"
 #include "text/output_stream.h"
-#include "timing/records.h"
 
 namespace vorelta {
 

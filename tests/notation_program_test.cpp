@@ -153,10 +153,8 @@ TEST(NotationProgramTest, ModelinesThatDoNotReadWarnAndEndWithStatusOne) {
       progress("xorg.conf") +
           "xorg.conf:3:34: warning: the modeline ends before its htotal; the "
           "line is skipped\n"
-          "xorg.conf:4:16: warning: the clock 25.1754 MHz has more than three "
-          "decimals; PIXEL_CLK is rounded to 25175 kHz\n"
-          "xorg.conf:4:56: warning: the flag \"+csync\" is not known here and "
-          "is passed over\n"))
+          "xorg.conf:4: warning: \"[c]\": the pixel clock 25.1754 MHz is "
+          "rounded to 25175 kHz, the most that PIXEL_CLK holds\n"))
       << r.err;
   EXPECT_EQ(r.out.find("[b]"), std::string::npos);
   EXPECT_NE(r.out.find("[c]"), std::string::npos);
@@ -211,14 +209,14 @@ TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
                                              {"--to=x"}}) {
     RunResult r = runProgram(dir.path(), arguments);
     EXPECT_EQ(r.err,
-              "vorelta: unknown format 'x' (timing, mon, edid, modeline)\n");
+              "vorelta: unknown notation 'x' (timing, mon, edid, modeline)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }
   RunResult edid = runProgram(dir.path(), {"--to", "edid", "f"});
-  EXPECT_EQ(edid.err,
-            "vorelta: EDID is read, not written (--to timing, mon or "
-            "modeline)\n");
+  EXPECT_EQ(
+      edid.err,
+      "vorelta: edid is read, not written (--to timing, mon, modeline)\n");
   EXPECT_EQ(edid.status, 1);
 }
 

@@ -11,11 +11,11 @@
 #include "mode/values.h"
 #include "modeline/reader.h"
 #include "modeline/writer.h"
+#include "mon/decoder.h"
 #include "tests/support/edid_bytes.h"
 #include "tests/support/test_support.h"
 #include "text/input_stream.h"
 #include "timing/arithmetic.h"
-#include "timing/decoder.h"
 #include "timing/reader.h"
 #include "timing/writer.h"
 
@@ -124,7 +124,8 @@ TEST(NotationPropertyTest, ModesComeBackFromModelines) {
     ASSERT_TRUE(read.mode) << text;
     EXPECT_TRUE(read.warnings.empty()) << text;
     EXPECT_STREQ(read.mode->header.data(), mode.header.data());
-    expectSameCounts(*read.mode, mode);
+    // The modeline holds the frame; its fields are the mode's again.
+    expectSameCounts(fieldFormOf(*read.mode).mode, mode);
     if (HasFailure()) FAIL() << "sample " << i << ": " << text;
   }
 }
@@ -134,10 +135,7 @@ TEST(NotationPropertyTest, TimingTextOfAModeConvertsBackToIt) {
   ModeGenerator generator(8);
   for (int i = 0; i < kSamples; ++i) {
     const ModeRecord mode = generator.next(false);
-    MonitorRecord record;
-    record.mode = mode;
-    record.interlaceText.push_back(mode.interlace != 0 ? '1' : '0');
-    const auto decoded = decodeMonitorRecord(record);
+    const auto decoded = decodeMode(mode);
     ASSERT_TRUE(std::holds_alternative<TimingText>(decoded));
     vorelta_test::RecordingSink sink;
     OutputStream out = sink.stream(OutputStream::Mode::kBuffered);

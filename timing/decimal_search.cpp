@@ -52,13 +52,6 @@ std::string fixedText(double value, int decimals) {
   return text;
 }
 
-float readBack(std::string_view text) {
-  InputStream in = InputStream::fromText(text);
-  float value = 0;
-  readReal(in, value);
-  return value;
-}
-
 std::optional<std::string> decimalTextFor(double exact,
                                           const Acceptance& accepts) {
   // Preconditions: the nearest single and its neighbours are finite.

@@ -23,10 +23,6 @@ inline constexpr int kSearchWindow = 8;
 /// Preconditions: `value` is finite; 0 <= decimals <= kMostDecimals.
 std::string fixedText(double value, int decimals);
 
-/// The value that the timing reader stores for `text`: readReal on a stream
-/// over it. Preconditions: `text` is a number that readReal accepts.
-float readBack(std::string_view text);
-
 /// Whether a value, as the reader stores it, gives a record's count back
 /// through the arithmetic.
 using Acceptance = std::function<bool(float)>;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "timing/arithmetic.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {

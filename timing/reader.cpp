@@ -266,4 +266,11 @@ void readTimingRecord(InputStream& in, TimingRecord& record) {
   readTimingRecord(in, record, quiet);
 }
 
+float readBack(std::string_view text) {
+  InputStream in = InputStream::fromText(text);
+  float value = 0;
+  readReal(in, value);
+  return value;
+}
+
 }  // namespace vorelta

@@ -206,6 +206,10 @@ void readTimingRecord(InputStream& in, TimingRecord& record, Watch& watch) {
 /// readTimingRecord watched by nobody.
 void readTimingRecord(InputStream& in, TimingRecord& record);
 
+/// The value that the timing reader stores for `text`: readReal on a stream
+/// over it. Preconditions: `text` is a number that readReal accepts.
+float readBack(std::string_view text);
+
 }  // namespace vorelta
 
 #endif  // VORELTA_TIMING_READER_H_

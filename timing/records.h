@@ -6,9 +6,6 @@
 
 namespace vorelta {
 
-/// The code of one polarity character, set by its bit pattern.
-PolarityCode polarityFromChar(unsigned char c);
-
 /// One record of the timing input file, as read. Times are in microseconds,
 /// the pixel clock in MHz. A new record is all zero: empty header, NUL
 /// polarity character, +0.0 everywhere.

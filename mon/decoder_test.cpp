@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "timing/decoder.h"
+#include "mon/decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 #include <variant>
+
+#include "mon/reader.h"
 
 namespace vorelta {
 namespace {
@@ -29,7 +31,7 @@ std::variant<TimingText, Refusal> decode(const std::string& text) {
   MonitorReader reader(in);
   auto next = reader.next();
   EXPECT_TRUE(next && std::holds_alternative<MonitorRecord>(*next));
-  return decodeMonitorRecord(std::get<MonitorRecord>(*next));
+  return decodeMode(std::get<MonitorRecord>(*next).mode);
 }
 
 using Values = std::array<std::string, kTimingFieldCount>;
@@ -84,33 +86,33 @@ TEST(ModeDecoderTest, ValuesAtThreeDecimalsAndWhatAPersonWantsToSee) {
 TEST(ModeDecoderTest, RefusedWhereNoDecimalTextGivesACountBack) {
   struct Case {
     std::array<const char*, 12> monitor;
-    long line;
+    MonitorKey key;
     const char* message;
   };
   const Case cases[] = {
       {{"25175", "16777217", "16", "96", "48", "0", "480", "10", "2", "33", "0",
         "0"},
-       3,
+       kHDispKey,
        "H_DISP = 16777217 lies beyond 16777216, where single precision no "
        "longer holds every whole number"},
       {{"25175", "640", "16", "96", "48", "0", "480", "10", "2", "-16777217",
         "0", "0"},
-       11,
+       kVBackPorchKey,
        "V_BPORCH = -16777217 lies beyond 16777216, where single precision no "
        "longer holds every whole number"},
       {{"0", "640", "16", "96", "48", "0", "480", "10", "2", "33", "0", "0"},
-       3,
+       kHDispKey,
        "the pixel clock is 0, so no time gives H_DISP = 640 back"},
       {{"0", "0", "0", "0", "0", "0", "480", "10", "2", "33", "0", "0"},
-       1,
+       kHDispKey,
        "the horizontal counts add up to 0, so the record has no line period"},
       {{"25175", "640", "16", "-96", "-560", "0", "480", "10", "2", "33", "0",
         "0"},
-       1,
+       kHDispKey,
        "the horizontal counts add up to 0, so the record has no line period"},
       {{"25175", "16777215", "16", "96", "48", "0", "480", "10", "2", "33", "0",
         "0"},
-       3,
+       kHDispKey,
        "no time in microseconds gives H_DISP = 16777215 back at 25.175 MHz"},
   };
   for (const Case& c : cases) {
@@ -118,7 +120,7 @@ TEST(ModeDecoderTest, RefusedWhereNoDecimalTextGivesACountBack) {
     std::variant<TimingText, Refusal> decoded =
         decode(monitorText("[mode]", c.monitor));
     ASSERT_TRUE(std::holds_alternative<Refusal>(decoded));
-    EXPECT_EQ(std::get<Refusal>(decoded).line, c.line);
+    EXPECT_EQ(std::get<Refusal>(decoded).key, c.key);
     EXPECT_EQ(std::get<Refusal>(decoded).message, c.message);
   }
 }

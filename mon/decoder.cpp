@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "timing/decoder.h"
+#include "mon/decoder.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,6 +8,7 @@
 #include "mon/writer.h"
 #include "timing/arithmetic.h"
 #include "timing/decimal_search.h"
+#include "timing/reader.h"
 
 namespace vorelta {
 namespace {
@@ -52,20 +53,19 @@ bool isBeyondExact(int64_t count) {
   return count > kLargestExactCount || count < -kLargestExactCount;
 }
 
-std::optional<Refusal> countBeyondExact(const MonitorRecord& record) {
+std::optional<Refusal> countBeyondExact(const ModeRecord& mode) {
   auto refusal = [&](MonitorKey key, int64_t count) {
-    return Refusal{record.keyLines[key],
-                   keyEquals(key, count) + " lies beyond " +
-                       std::to_string(kLargestExactCount) +
-                       ", where single precision no longer holds every "
-                       "whole number"};
+    return Refusal{key, keyEquals(key, count) + " lies beyond " +
+                            std::to_string(kLargestExactCount) +
+                            ", where single precision no longer holds every "
+                            "whole number"};
   };
-  if (isBeyondExact(record.mode.pixelClockKHz)) {
-    return refusal(kPixelClockKey, record.mode.pixelClockKHz);
+  if (isBeyondExact(mode.pixelClockKHz)) {
+    return refusal(kPixelClockKey, mode.pixelClockKHz);
   }
   for (const CountRow& row : kCountRows) {
-    if (isBeyondExact(record.mode.*row.count)) {
-      return refusal(row.key, record.mode.*row.count);
+    if (isBeyondExact(mode.*row.count)) {
+      return refusal(row.key, mode.*row.count);
     }
   }
   return std::nullopt;
@@ -96,9 +96,8 @@ std::string informationText(double value, std::string_view unit = {}) {
 // vertical times.
 class RecordDecoder {
  public:
-  // Preconditions: no count of `record` lies beyond kLargestExactCount.
-  explicit RecordDecoder(const MonitorRecord& record)
-      : record_(record), mode_(record.mode) {
+  // Preconditions: no count of `mode` lies beyond kLargestExactCount.
+  explicit RecordDecoder(const ModeRecord& mode) : mode_(mode) {
     timing_.header = mode_.header;
   }
 
@@ -118,9 +117,9 @@ class RecordDecoder {
         static_cast<double>(kiloHertz) / 1000,
         [=](float clock) { return pixelClockCount(clock) == kiloHertz; });
     if (!text) {
-      return refuse(record_.keyLines[kPixelClockKey],
-                    "no clock in MHz gives " +
-                        keyEquals(kPixelClockKey, kiloHertz) + " back");
+      return refuse(kPixelClockKey, "no clock in MHz gives " +
+                                        keyEquals(kPixelClockKey, kiloHertz) +
+                                        " back");
     }
     clockText_ = *text;
     clock_ = keep(kPixelClockField, clockText_);
@@ -132,9 +131,8 @@ class RecordDecoder {
     for (const CountRow& row : kHorizontalRows) {
       const int64_t count = mode_.*row.count;
       if (clock == 0 && count != 0) {
-        return refuse(record_.keyLines[row.key],
-                      "the pixel clock is 0, so no time gives " +
-                          keyEquals(row.key, count) + " back");
+        return refuse(row.key, "the pixel clock is 0, so no time gives " +
+                                   keyEquals(row.key, count) + " back");
       }
       if (!decodeTime(
               row, clock == 0 ? 0.0 : static_cast<double>(count) / clock,
@@ -151,7 +149,7 @@ class RecordDecoder {
   bool decodeLinePeriod() {
     const int64_t total = totalOf(mode_, kHorizontalRows);
     if (total == 0) {
-      return refuse(record_.headerLine,
+      return refuse(kHDispKey,
                     "the horizontal counts add up to 0, so the record has no "
                     "line period");
     }
@@ -201,10 +199,9 @@ class RecordDecoder {
                   const std::string& where) {
     std::optional<std::string> text = decimalTextFor(exact, accepts);
     if (!text) {
-      return refuse(record_.keyLines[row.key],
-                    "no time in microseconds gives " +
-                        keyEquals(row.key, mode_.*row.count) + " back " +
-                        where);
+      return refuse(row.key, "no time in microseconds gives " +
+                                 keyEquals(row.key, mode_.*row.count) +
+                                 " back " + where);
     }
     timing_.values[row.field] = *text;
     return true;
@@ -236,7 +233,8 @@ class RecordDecoder {
         static_cast<double>(totalOf(mode_, kHorizontalRows)) / clock_);
     values[kHSyncPolarityField] = polarityText(mode_.hSyncPolarity);
     values[kVSyncPolarityField] = polarityText(mode_.vSyncPolarity);
-    values[kInterlaceField] = interlaceTimingText(record_.interlaceText);
+    values[kInterlaceField] =
+        interlaceTimingText(formatFixedReal(mode_.interlace));
   }
 
   // Keeps `text` as the value of `field`; gives what the reader makes of it.
@@ -245,12 +243,11 @@ class RecordDecoder {
     return readBack(text);
   }
 
-  bool refuse(long line, std::string message) {
-    refusal_ = Refusal{line, std::move(message)};
+  bool refuse(MonitorKey key, std::string message) {
+    refusal_ = Refusal{key, std::move(message)};
     return false;
   }
 
-  const MonitorRecord& record_;
   const ModeRecord& mode_;
   TimingText timing_;
   std::string clockText_;
@@ -281,23 +278,11 @@ std::string interlaceTimingText(std::string_view written) {
   return std::string(written);
 }
 
-std::variant<TimingText, Refusal> decodeMonitorRecord(
-    const MonitorRecord& record) {
-  if (std::optional<Refusal> refusal = countBeyondExact(record)) {
+std::variant<TimingText, Refusal> decodeMode(const ModeRecord& mode) {
+  if (std::optional<Refusal> refusal = countBeyondExact(mode)) {
     return *refusal;
   }
-  // The writer puts the interlace value in one form, with at most six
-  // decimals: "1.0" comes back as "1", "00" as "0", "0.1234567" as
-  // "0.123457".
-  const std::string& written = record.interlaceText;
-  if (std::string back =
-          formatFixedReal(readBack(interlaceTimingText(written)));
-      back != written) {
-    return Refusal{
-        record.keyLines[kInterlaceKey],
-        "INTERLACE_ENABLE = " + written + " would come back as " + back};
-  }
-  return RecordDecoder(record).decode();
+  return RecordDecoder(mode).decode();
 }
 
 }  // namespace vorelta

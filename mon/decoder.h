@@ -7,14 +7,14 @@
 #include <string_view>
 #include <variant>
 
-#include "mon/reader.h"
+#include "mon/format.h"
 #include "timing/writer.h"
 
 namespace vorelta {
 
-/// Why a record was not decoded, and the line it concerns.
+/// Why a record was not decoded, and the key whose value it concerns.
 struct Refusal {
-  long line = 0;
+  MonitorKey key = kPixelClockKey;
   std::string message;
 };
 
@@ -26,10 +26,10 @@ struct Refusal {
 /// manual prints it, the count times that exact line at three decimals,
 /// where that gives the count back over the line period written, else the
 /// count times the line period written, as decimalTextFor rounds it; polarities
-/// "-", "+" or "?"; the interlace value as written. The values the reader
-/// passes over say the horizontal frequency (kHz), the vertical frequency
-/// (Hz), the horizontal blanking (us), the vertical total (lines) and the
-/// vertical blanking (us), at three decimals. An interlaced record's counts
+/// "-", "+" or "?"; the interlace value as the converter writes it. The values
+/// the reader passes over say the horizontal frequency (kHz), the vertical
+/// frequency (Hz), the horizontal blanking (us), the vertical total (lines) and
+/// the vertical blanking (us), at three decimals. An interlaced record's counts
 /// are those of a field, with its half line counted whole: the frame has
 /// twice the lines less one, and each field half a line less than it says.
 ///
@@ -38,8 +38,8 @@ struct Refusal {
 /// number), a pixel clock of 0 with a horizontal count that is not, a
 /// horizontal total of 0 (the record has no line period), or no single near
 /// the exact value that gives the count.
-std::variant<TimingText, Refusal> decodeMonitorRecord(
-    const MonitorRecord& record);
+/// Preconditions: `mode` is in field form (inFieldForm, mode/values.h).
+std::variant<TimingText, Refusal> decodeMode(const ModeRecord& mode);
 
 /// The interlace text that gives `written` back through the reader and the
 /// converter's fixed-point text: `written` itself where it does, else

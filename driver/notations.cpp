@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: MIT
+#include "driver/notations.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "driver/terminal_text.h"
+#include "driver/timing_source.h"
+#include "edid/reader.h"
+#include "mode/values.h"
+#include "modeline/reader.h"
+#include "modeline/writer.h"
+#include "mon/decoder.h"
+#include "mon/reader.h"
+#include "mon/writer.h"
+#include "platform/raw_io.h"
+#include "timing/writer.h"
+
+namespace vorelta {
+namespace {
+
+// The header in quotes, for what is told of a mode: "\"[640x480]\"".
+std::string quotedHeader(const ModeRecord& mode) {
+  return "\"" + std::string(mode.header.data()) + "\"";
+}
+
+// What a writer of field counts and whole kHz changes of a mode, told.
+const ModeRecord& inFieldCounts(const ModeRecord& mode, FieldForm& form,
+                                Report& report) {
+  if (inFieldForm(mode)) return mode;
+  form = fieldFormOf(mode);
+  const Place place{mode.origin.line, 0};
+  if (!form.warning.empty()) {
+    report.warning(place, quotedHeader(mode) + ": " + form.warning);
+  }
+  if (!form.note.empty())
+    report.note(place, quotedHeader(mode) + ": " + form.note);
+  return form.mode;
+}
+
+// MGA.MON records: the horizontal half written before the source completes
+// the mode, so that a stop in a timing record's vertical stage comes after
+// it, as the records have always been written.
+class MonitorSink final : public ModeSink {
+ public:
+  MonitorSink(OutputStream& out, Report& report) : out_(out), report_(report) {}
+
+  void begin(const ModeRecord& mode) override {
+    converted_ = !inFieldForm(mode);
+    writeHorizontalLines(inFieldCounts(mode, form_, report_), out_);
+  }
+  void write(const ModeRecord& mode) override {
+    writeVerticalLines(converted_ ? form_.mode : mode, out_);
+  }
+
+ private:
+  OutputStream& out_;
+  Report& report_;
+  FieldForm form_;
+  bool converted_ = false;
+};
+
+// Timing records, through the decoder, so that they convert back to the
+// same MGA.MON records; one empty line between records, as -d writes them.
+class TimingSink final : public ModeSink {
+ public:
+  TimingSink(OutputStream& out, Report& report) : out_(out), report_(report) {}
+
+  void write(const ModeRecord& mode) override {
+    FieldForm form;
+    std::variant<TimingText, Refusal> decoded =
+        decodeMode(inFieldCounts(mode, form, report_));
+    if (const auto* refusal = std::get_if<Refusal>(&decoded)) {
+      report_.warning(
+          {mode.origin.line, 0},
+          quotedHeader(mode) + ": " + refusal->message + "; not converted",
+          true);
+      return;
+    }
+    if (written_++ > 0) out_.write("\n");
+    writeTimingRecord(std::get<TimingText>(decoded), out_);
+  }
+
+ private:
+  OutputStream& out_;
+  Report& report_;
+  long written_ = 0;
+};
+
+class ModelineSink final : public ModeSink {
+ public:
+  ModelineSink(OutputStream& out, Report& report)
+      : out_(out), report_(report) {}
+
+  void write(const ModeRecord& mode) override {
+    const ModelineText line = modelineFor(mode);
+    if (!line.problem.empty()) {
+      report_.warning({mode.origin.line, 0},
+                      quotedHeader(mode) + ": " + line.problem +
+                          (line.text.empty() ? "; not converted" : ""),
+                      line.text.empty());
+    }
+    out_.write(line.text);
+  }
+
+ private:
+  OutputStream& out_;
+  Report& report_;
+};
+
+// The records of an MGA.MON file; one that cannot be taken as it stands is
+// told and passed over.
+class MonitorSource final : public ModeSource {
+ public:
+  MonitorSource(InputStream& in, Report& report)
+      : reader_(in), report_(report) {}
+
+  bool next(ModeRecord& mode) override {
+    while (auto next = reader_.next()) {
+      if (const auto* problem = std::get_if<MonitorProblem>(&*next)) {
+        report_.warning({problem->line, problem->column}, problem->message,
+                        true);
+        continue;
+      }
+      const MonitorRecord& record = std::get<MonitorRecord>(*next);
+      // The value is kept as the writer gives it back; another spelling of
+      // it would not come back as written, as a count's would not.
+      if (std::string back = formatFixedReal(record.mode.interlace);
+          back != record.interlaceText) {
+        report_.warning({record.keyLines[kInterlaceKey], 0},
+                        "INTERLACE_ENABLE = " + record.interlaceText +
+                            " would come back as " + back,
+                        true);
+        continue;
+      }
+      mode = record.mode;
+      mode.origin.line = record.headerLine;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  MonitorReader reader_;
+  Report& report_;
+};
+
+// A line of a text of modelines is cut here: no modeline is longer.
+constexpr size_t kLongestModelineLine = 4096;
+
+class ModelineSource final : public ModeSource {
+ public:
+  ModelineSource(InputStream& in, Report& report) : in_(in), report_(report) {}
+
+  bool next(ModeRecord& mode) override {
+    while (in_.good() && in_.peek() != InputStream::kEnd) {
+      ++number_;
+      readLine();
+      ModelineLine read = readModeline(line_);
+      if (read.isModeline && cut_) {
+        report_.warning({number_, 0},
+                        "the line is longer than " +
+                            std::to_string(kLongestModelineLine) +
+                            " characters; it is skipped",
+                        true);
+        continue;
+      }
+      for (const ModelineWarning& warning : read.warnings) {
+        report_.warning({number_, warning.column}, warning.message, !read.mode);
+      }
+      if (read.mode) {
+        mode = *read.mode;
+        mode.origin.line = number_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void readLine() {
+    line_.clear();
+    cut_ = false;
+    for (int c = in_.get(); c != InputStream::kEnd && c != '\n';
+         c = in_.get()) {
+      if (line_.size() < kLongestModelineLine) {
+        line_.push_back(static_cast<char>(c));
+      } else {
+        cut_ = true;
+      }
+    }
+  }
+
+  InputStream& in_;
+  Report& report_;
+  std::string line_;
+  bool cut_ = false;
+  long number_ = 0;
+};
+
+// The detailed timings of an EDID, read as bytes: its messages come before
+// its modes, and an EDID cut short is told after them.
+class EdidSource final : public ModeSource {
+ public:
+  EdidSource(int fd, Report& report) : fd_(fd), report_(report) {}
+
+  bool next(ModeRecord& mode) override {
+    if (!read_) readAll();
+    if (next_ >= modes_.size()) return false;
+    mode = modes_[next_++];
+    return true;
+  }
+
+  void finish() override {
+    if (cutAt_ != 0) {
+      report_.error("EDID cut short at byte " + std::to_string(cutAt_));
+    }
+  }
+
+ private:
+  void readAll() {
+    read_ = true;
+    EdidFinder finder;
+    std::array<char, 4096> buffer;
+    for (;;) {
+      const ReadResult result = readSome(fd_, buffer.data(), buffer.size());
+      if (result.error != 0) {
+        report_.error(std::string("cannot read: ") + errorText(result.error));
+        return;
+      }
+      if (result.count == 0 ||
+          !finder.take(std::string_view(buffer.data(), result.count))) {
+        break;
+      }
+    }
+    if (!finder.found()) {
+      report_.error("no EDID found");
+      return;
+    }
+    const std::vector<uint8_t>& bytes = finder.bytes();
+    EdidContents contents = readEdid(bytes);
+    for (const EdidMessage& message : contents.messages) {
+      if (message.kind == EdidMessage::Kind::kWarning) {
+        // A timing not converted fails the run; a checksum does not.
+        report_.warning({}, message.text, message.timingNotConverted);
+      } else {
+        report_.note({}, message.text);
+      }
+    }
+    modes_ = std::move(contents.modes);
+    if (bytes.size() < finder.expected()) cutAt_ = bytes.size();
+  }
+
+  int fd_;
+  Report& report_;
+  bool read_ = false;
+  std::vector<ModeRecord> modes_;
+  size_t next_ = 0;
+  size_t cutAt_ = 0;
+};
+
+template <typename Source>
+std::unique_ptr<ModeSource> textSource(const SourceInput& input,
+                                       Report& report) {
+  return std::make_unique<Source>(input.in, report);
+}
+
+std::unique_ptr<ModeSource> timingSource(const SourceInput& input,
+                                         Report& report) {
+  return std::make_unique<TimingSource>(input.in, input.record,
+                                        static_cast<Reporter&>(report),
+                                        input.warningsAmongRecords);
+}
+
+std::unique_ptr<ModeSource> edidSource(const SourceInput& input,
+                                       Report& report) {
+  return std::make_unique<EdidSource>(input.fd, report);
+}
+
+template <typename Sink>
+std::unique_ptr<ModeSink> sinkOf(OutputStream& out, Report& report) {
+  return std::make_unique<Sink>(out, report);
+}
+
+constexpr NotationRow kNotations[] = {
+    {"timing", "the microsecond timing records of a monitor's manual",
+     timingSource, sinkOf<TimingSink>},
+    {"mon", "MGA.MON records", textSource<MonitorSource>, sinkOf<MonitorSink>},
+    {"edid",
+     "a monitor's EDID, read only: raw bytes, or the hex of edid-decode,\n"
+     "xrandr --verbose or a .reg export",
+     edidSource, nullptr},
+    {"modeline", "X11 modelines (xorg.conf, cvt, gtf, xrandr --newmode)",
+     textSource<ModelineSource>, sinkOf<ModelineSink>},
+};
+
+std::string namesOf(bool (*has)(const NotationRow&)) {
+  std::string names;
+  for (const NotationRow& row : kNotations) {
+    if (!has(row)) continue;
+    if (!names.empty()) names += ", ";
+    names += row.name;
+  }
+  return names;
+}
+
+bool isRead(const NotationRow& row) { return row.source != nullptr; }
+bool isWritten(const NotationRow& row) { return row.sink != nullptr; }
+bool any(const NotationRow&) { return true; }
+
+}  // namespace
+
+std::span<const NotationRow> notations() { return kNotations; }
+
+const NotationRow& notationNamed(std::string_view name) {
+  for (const NotationRow& row : kNotations) {
+    if (row.name == name) return row;
+  }
+  return kNotations[0];
+}
+
+std::variant<Conversion, std::string> conversionFor(
+    const CommandLine& commandLine) {
+  Conversion conversion{&notationNamed("timing"), &notationNamed("mon")};
+  if (commandLine.decode) {
+    conversion = {&notationNamed("mon"), &notationNamed("timing")};
+  }
+  for (const auto& [given, notation] :
+       {std::pair{&commandLine.from, &conversion.from},
+        std::pair{&commandLine.to, &conversion.to}}) {
+    if (!*given) continue;
+    const NotationRow* named = nullptr;
+    for (const NotationRow& row : kNotations) {
+      if (row.name == **given) named = &row;
+    }
+    if (named == nullptr) {
+      return "vorelta: unknown notation '" + safeForTerminal(**given) + "' (" +
+             namesOf(any) + ")\n";
+    }
+    *notation = named;
+  }
+  if (!isRead(*conversion.from)) {
+    return "vorelta: " + std::string(conversion.from->name) +
+           " is written, not read (--from " + namesOf(isRead) + ")\n";
+  }
+  if (!isWritten(*conversion.to)) {
+    return "vorelta: " + std::string(conversion.to->name) +
+           " is read, not written (--to " + namesOf(isWritten) + ")\n";
+  }
+  return conversion;
+}
+
+bool isDefaultConversion(const Conversion& conversion) {
+  return conversion.from == &notationNamed("timing") &&
+         conversion.to == &notationNamed("mon");
+}
+
+std::string notationHelp() {
+  std::string text = "Notations (--from " + namesOf(isRead) + "; --to " +
+                     namesOf(isWritten) + "):\n";
+  for (const NotationRow& row : kNotations) {
+    std::string name = "  " + std::string(row.name);
+    name.resize(12, ' ');
+    std::string_view description = row.description;
+    for (size_t end; (end = description.find('\n')) != std::string_view::npos;
+         description.remove_prefix(end + 1)) {
+      text += name + std::string(description.substr(0, end)) + "\n";
+      name = std::string(12, ' ');
+    }
+    text += name + std::string(description) + "\n";
+  }
+  return text;
+}
+
+}  // namespace vorelta

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#ifndef VORELTA_DRIVER_TIMING_SOURCE_H_
+#define VORELTA_DRIVER_TIMING_SOURCE_H_
+
+#include <optional>
+
+#include "checks/record_checks.h"
+#include "driver/reporter.h"
+#include "mode/notation.h"
+#include "text/input_stream.h"
+#include "timing/arithmetic.h"
+#include "timing/records.h"
+
+namespace vorelta {
+
+/// The records of a timing file, walked as the converter has always walked
+/// them: lines are skipped up to one that begins with "[", that record is
+/// read into the run's `record` and its counts formed (the vertical ones
+/// taken only in completeVertical), and the walk ends at the end of the
+/// input, or at a line beginning with "n" or "q" right after a record.
+///
+/// While `report` listens, the records' problems are told as they are met
+/// (RecordChecks), and finish() tells why the walk ended early, or that
+/// there was no record; a file saved as UTF-16 is told at once. Unless the
+/// report is quiet, a floating-point stop is preceded by a note that names
+/// the record and the value that stop it.
+class TimingSource final : public ModeSource {
+ public:
+  /// `besideRecords`: the warnings are read among the records written (one
+  /// terminal, one file), so each record's are told before it is.
+  /// `problems`, when given, is told of each problem in place of `report`,
+  /// for a harness that looks at them as they are.
+  TimingSource(InputStream& in, TimingRecord& record, Reporter& report,
+               bool besideRecords, const ProblemHandler* problems = nullptr);
+  ~TimingSource() override;
+  TimingSource(const TimingSource&) = delete;
+  TimingSource& operator=(const TimingSource&) = delete;
+
+  bool next(ModeRecord& mode) override;
+  void completeVertical(ModeRecord& mode) override {
+    takeVerticalCounts(record_, vertical_, mode);
+  }
+  bool checksItsModes() const override { return true; }
+  long lineOfMode(const ModeRecord&) override {
+    return checks_ ? checks_->recordLine() : 0;
+  }
+  void finish() override;
+
+  /// Tells what the walk under way found in the text consumed so far and
+  /// has not told yet: for a stop of the run, which ends the walk on the way.
+  static void tellWhatTheWalkFound();
+
+ private:
+  [[noreturn]] static void noteStop(const char* failure);
+
+  InputStream& in_;
+  TimingRecord& record_;
+  Reporter& report_;
+  ProblemHandler warn_;
+  std::optional<RecordChecks> checks_;
+  VerticalCounts vertical_;
+  long records_ = 0;
+  bool utf16_ = false;
+  bool notesStop_ = false;
+  bool finished_ = false;
+  int stopCharacter_ = 0;  // "n" or "q" where such a line ended the walk
+  TextLocation stopPlace_;
+};
+
+}  // namespace vorelta
+
+#endif  // VORELTA_DRIVER_TIMING_SOURCE_H_

@@ -7,7 +7,9 @@
 
 #include <string>
 
-#include "driver/decode.h"
+#include "driver/driver.h"
+#include "driver/notations.h"
+#include "driver/reporter.h"
 #include "timing/arithmetic.h"
 #include "timing/decimal_search.h"
 #include "timing/reader.h"
@@ -33,7 +35,12 @@ void BM_DecodeRecords(benchmark::State& state) {
     InputStream in = InputStream::fromText(text);
     OutputStream out([](std::string_view) { return 0; },
                      OutputStream::Mode::kBuffered);
-    benchmark::DoNotOptimize(decodeRecords(in, "bench.mon", out, nullptr));
+    Reporter quiet("bench.mon", true, false);
+    TimingRecord record;
+    const SourceInput input{-1, in, record};
+    auto source = notationNamed("mon").source(input, quiet);
+    auto sink = notationNamed("timing").sink(out, quiet);
+    benchmark::DoNotOptimize(walkRecords(*source, *sink, out, quiet));
     out.flush();
   }
   state.SetBytesProcessed(state.iterations() *

@@ -38,16 +38,9 @@ void readLine(std::string_view line) {
         mode.hSync >= 0 && mode.hBackPorch >= 0 && mode.vDisp >= 0 &&
         mode.vFrontPorch >= 0 && mode.vSync >= 0 && mode.vBackPorch >= 0);
   const vorelta::ModelineText text = vorelta::modelineFor(mode);
-  // A field without a back porch, and counts or a clock beyond what a
-  // modeline is read with (a doublescan mode's doubled ones), are what a
-  // modeline cannot hold.
-  const int64_t largest = vorelta::kLargestModelineValue;
-  const bool fits =
-      !(mode.interlace != 0 && mode.vBackPorch == 0) &&
-      mode.pixelClockKHz <= largest &&
-      mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch <= largest &&
-      mode.vDisp + mode.vFrontPorch + mode.vSync + mode.vBackPorch <=
-          (mode.interlace != 0 ? (largest + 1) / 2 : largest);
+  // The reader keeps the frame's counts, each and each total within what a
+  // modeline is read with, so every mode it gives makes a modeline.
+  const bool fits = true;
   check(text.text.empty() == !fits);
   if (text.text.empty()) return;
   const std::string_view written = text.text;

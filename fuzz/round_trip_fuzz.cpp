@@ -61,9 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MonitorReader reader(in);
   while (auto next = reader.next()) {
     const auto* record = std::get_if<MonitorRecord>(&*next);
-    if (record == nullptr) continue;
-    const std::variant<TimingText, Refusal> decoded =
-        decodeMonitorRecord(*record);
+    // A value spelt otherwise than the converter writes it is refused as it
+    // is read.
+    if (record == nullptr ||
+        formatFixedReal(record->mode.interlace) != record->interlaceText) {
+      continue;
+    }
+    const std::variant<TimingText, Refusal> decoded = decodeMode(record->mode);
     if (const auto* timing = std::get_if<TimingText>(&decoded)) {
       checkRoundTrip(*record, *timing);
     }

@@ -19,20 +19,6 @@ bool endsWith(const std::string& text, const std::string& end) {
          text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The files of `directory` whose names end in `ending`.
-std::vector<std::string> filesEndingIn(const std::string& directory,
-                                       const std::string& ending) {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(directory.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (endsWith(name, ending)) files.push_back(directory + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
 // The bundled examples' records and every golden output file.
 std::vector<std::string> monitorFiles() {
   std::vector<std::string> files = filesEndingIn(VORELTA_EXAMPLES_DIR, ".mon");

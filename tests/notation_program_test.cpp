@@ -222,3 +222,63 @@ TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
 
 }  // namespace
 }  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The lines of `text`, each with its line feed.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+// Every fixture and example, read as a timing file and written in every
+// notation: the reading warnings and notes are the same whatever the
+// notation written, a writer adds only words about a named mode of its own
+// ("FILE:LINE: warning: \"[HEADER]\": ..."), and the statuses agree.
+TEST(NotationProgramTest, ReadingWarningsAreTheSameWhateverIsWritten) {
+  int files = 0;
+  for (const char* dir :
+       {VORELTA_WARNINGS_DIR, VORELTA_GOLDEN_DIR, VORELTA_EXAMPLES_DIR}) {
+    for (const std::string& file : filesEndingIn(dir, ".txt")) {
+      SCOPED_TRACE(file);
+      ++files;
+      const RunResult mon = runProgram(dir, {"--strict", "--to", "mon", file});
+      const std::vector<std::string> read = linesOf(mon.err);
+      for (const char* to : {"timing", "modeline"}) {
+        SCOPED_TRACE(to);
+        const RunResult other = runProgram(dir, {"--strict", "--to", to, file});
+        const std::vector<std::string> told = linesOf(other.err);
+        size_t next = 0;
+        bool added = false;
+        bool lost = false;
+        for (const std::string& line : told) {
+          if (next < read.size() && line == read[next]) {
+            ++next;
+            continue;
+          }
+          // A writer's own word, about the mode it cannot hold.
+          EXPECT_NE(line.find(": warning: \"["), std::string::npos) << line;
+          added = true;
+          lost = lost || line.find("; not converted") != std::string::npos;
+        }
+        EXPECT_EQ(next, read.size()) << other.err;
+        // A writer's warning counts for --strict as any other.
+        int expected = mon.status;
+        if (mon.status != 3 && lost) expected = 1;
+        if (mon.status == 0 && added && !lost) expected = 2;
+        EXPECT_EQ(other.status, expected) << other.err;
+      }
+    }
+  }
+  EXPECT_GT(files, 15);
+}
+
+}  // namespace
+}  // namespace vorelta_test

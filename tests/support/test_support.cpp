@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/test_support.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -100,6 +102,23 @@ std::string RecordingSink::all() const {
 
 vorelta::OutputStream RecordingSink::stream(vorelta::OutputStream::Mode mode) {
   return vorelta::OutputStream(sink(), mode);
+}
+
+std::vector<std::string> filesEndingIn(const std::string& directory,
+                                       const std::string& ending) {
+  std::vector<std::string> files;
+  if (DIR* dir = opendir(directory.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() >= ending.size() &&
+          name.compare(name.size() - ending.size(), ending.size(), ending) ==
+              0) {
+        files.push_back(directory + "/" + name);
+      }
+    }
+    closedir(dir);
+  }
+  return files;
 }
 
 }  // namespace vorelta_test

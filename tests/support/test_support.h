@@ -44,6 +44,11 @@ class ScopedTempDir {
 /// The whole contents of a file (empty when it cannot be read).
 std::string readFile(const std::string& path);
 
+/// The files of `directory` whose names end in `ending`, each as
+/// `directory` "/" name, in the order of the directory.
+std::vector<std::string> filesEndingIn(const std::string& directory,
+                                       const std::string& ending);
+
 /// A float as "%a" prints it, 0x1.99999ap-4 for 0.1f, so that a failure
 /// shows the bit that differs.
 std::string hex(float f);

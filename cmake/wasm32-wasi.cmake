@@ -20,7 +20,15 @@ string(JOIN " " CMAKE_CXX_FLAGS_INIT
        -isystem /usr/lib/llvm-16/include/wasm32-wasi/c++/v1
        -fno-exceptions -DGTEST_HAS_STREAM_REDIRECTION=0)
 # Stripped: the page loads every byte of the module.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -Wl,--strip-all")
+# -O0 last on the link line: clang 16 runs binaryen's wasm-opt on the module
+# after any link whose last -O is above 0 (the build type's -O3 comes first
+# there) when it finds one, in its own folder or on PATH. The module would
+# then depend on what else the machine has installed, and binaryen 108 fails
+# on it, as --strip-all drops the target_features section and its validator
+# then takes the sign-extension operations clang 16 emits for unknown ones.
+# The -O level is not passed on to wasm-ld without LTO, which no build here
+# uses: the link is the same, and the module the same bytes everywhere.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -Wl,--strip-all -O0")
 set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi)
 # Programs (the unit tests, too) run under Node, with this directory as the
 # only one the program sees.

@@ -26,8 +26,8 @@ constexpr Option kOptions[] = {
     {'d', "--decode", &CommandLine::decode, nullptr, {}},
     {'o', "--output", nullptr, &CommandLine::output, "a file name"},
     {'a', "--append", nullptr, &CommandLine::append, "a file name"},
-    {0, "--from", nullptr, &CommandLine::from, "a format"},
-    {0, "--to", nullptr, &CommandLine::to, "a format"},
+    {0, "--from", nullptr, &CommandLine::from, "a notation"},
+    {0, "--to", nullptr, &CommandLine::to, "a notation"},
 };
 
 void noteUnknown(CommandLine& line, std::string option) {

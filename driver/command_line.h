@@ -25,13 +25,13 @@ struct CommandLine {
   bool decode = false;  // -d, --decode: MGA.MON records back to µs
   std::optional<std::string> output;  // -o, --output FILE: FILE replaced
   std::optional<std::string> append;  // -a, --append FILE: added to FILE
-  std::optional<std::string> from;    // --from FORMAT: the input's notation
-  std::optional<std::string> to;      // --to FORMAT: the output's notation
+  std::optional<std::string> from;    // --from NOTATION: the input's notation
+  std::optional<std::string> to;      // --to NOTATION: the output's notation
   /// The first option that is not known, as written ("-x", "--frob"), or
   /// empty. A short one is reported alone even when joined to others.
   std::string unknownOption;
   /// The first option that needs a value and has none ("-o", "--output"),
-  /// or empty, and what that value is ("a file name", "a format").
+  /// or empty, and what that value is ("a file name", "a notation").
   std::string optionWithoutValue;
   std::string_view missingValue;
 };

@@ -91,7 +91,7 @@ TEST(CommandLineTest, FromAndToTakeTheNextArgumentOrTheTextAfterEquals) {
   const CommandLine noValue = parse({"--to"});
   EXPECT_FALSE(noValue.to);
   EXPECT_EQ(noValue.optionWithoutValue, "--to");
-  EXPECT_EQ(noValue.missingValue, "a format");
+  EXPECT_EQ(noValue.missingValue, "a notation");
   EXPECT_EQ(parse({"--", "--from"}).file, "--from");
   EXPECT_EQ(parse({"--fromage"}).unknownOption, "--fromage");
 }

@@ -15,6 +15,7 @@
 #include "driver/terminal_text.h"
 #include "driver/timing_source.h"
 #include "driver/usage.h"
+#include "driver/version.h"
 #include "driver/warning.h"
 #include "mon/writer.h"
 #include "platform/console.h"
@@ -146,17 +147,17 @@ std::optional<FoundFile> promptForInputFile(const Colours& colours) {
 }
 
 // The files named after the first are not converted (an unquoted *.txt
-// names them all).
-void writeOthersIgnored(const CommandLine& commandLine) {
+// names them all): a warning about the run, "vorelta: warning: ...".
+void tellOthersIgnored(const CommandLine& commandLine, Reporter& run) {
   const std::vector<std::string>& others = commandLine.ignoredOperands;
-  std::string text = "vorelta: warning: only the first file is converted; \"" +
-                     safeForTerminal(others.front()) + "\"";
+  std::string text =
+      "only the first file is converted; \"" + others.front() + "\"";
   if (others.size() > 1) {
-    text += " and " + std::to_string(others.size() - 1) + " more are not\n";
+    text += " and " + std::to_string(others.size() - 1) + " more are not";
   } else {
-    text += " is not\n";
+    text += " is not";
   }
-  say(text);
+  run.warning({}, text, false);
 }
 
 void writeProgressLine(std::string_view name) {
@@ -202,7 +203,8 @@ void convertModes(int fd, InputStream& in, OutputStream& out,
                   const FileTarget* target) {
   TimingRecord record;
   const SourceInput input{fd, in, record,
-                          reporter.listening() && warningsAmongRecords(out)};
+                          reporter.listening() && warningsAmongRecords(out),
+                          conversion.to != &notationNamed("mon")};
   std::unique_ptr<ModeSource> source = conversion.from->source(input, reporter);
   std::unique_ptr<ModeSink> sink = conversion.to->sink(out, reporter);
   const ModeHandler noteRepeatedHeader = [&](const ModeRecord& mode,
@@ -379,10 +381,11 @@ int runProgram(const CommandLine& commandLine) {
   resetTerminalOnInterrupt(colours.normal);
   writeBanner();
   const bool othersIgnored = !commandLine.ignoredOperands.empty();
-  if (othersIgnored && !commandLine.quiet) writeOthersIgnored(commandLine);
+  Reporter run(kProgramName, commandLine.quiet, true);
+  if (othersIgnored) tellOthersIgnored(commandLine, run);
   // --strict: the files not converted are a warning's worth.
   auto warnedOf = [&](int status) {
-    return status == kExitSuccess && othersIgnored && commandLine.strict
+    return status == kExitSuccess && run.warned() && commandLine.strict
                ? kExitWarned
                : status;
   };

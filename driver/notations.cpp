@@ -268,9 +268,11 @@ std::unique_ptr<ModeSource> textSource(const SourceInput& input,
 
 std::unique_ptr<ModeSource> timingSource(const SourceInput& input,
                                          Report& report) {
-  return std::make_unique<TimingSource>(input.in, input.record,
-                                        static_cast<Reporter&>(report),
-                                        input.warningsAmongRecords);
+  auto source = std::make_unique<TimingSource>(input.in, input.record,
+                                               static_cast<Reporter&>(report),
+                                               input.warningsAmongRecords);
+  if (input.linesWanted) source->placeModes();
+  return source;
 }
 
 std::unique_ptr<ModeSource> edidSource(const SourceInput& input,

@@ -25,6 +25,8 @@ struct SourceInput {
   /// The warnings, on standard error, are read among the records written
   /// (one terminal, one file), so each record's come before it.
   bool warningsAmongRecords = false;
+  /// The sink may tell of a mode, so each mode's line is wanted.
+  bool linesWanted = false;
 };
 
 /// One notation of a mode: its name on the command line, what --help says

@@ -50,11 +50,14 @@ TimingSource::TimingSource(InputStream& in, TimingRecord& record,
   }
   walking = this;
   notesStop_ = report_.showing();
-  if (notesStop_) setFloatingPointStopHandler(noteStop);
+  if (notesStop_) {
+    previousStop_ = floatingPointStopHandler();
+    setFloatingPointStopHandler(noteStop);
+  }
 }
 
 TimingSource::~TimingSource() {
-  if (notesStop_) setFloatingPointStopHandler(nullptr);
+  if (notesStop_) setFloatingPointStopHandler(previousStop_);
   if (walking == this) walking = nullptr;
 }
 
@@ -82,7 +85,10 @@ bool TimingSource::next(ModeRecord& mode) {
   // that a failure there comes after them.
   computeHorizontalCounts(record_, mode);
   vertical_ = formVerticalCounts(record_);
-  if (checks_) checks_->checkCounts(record_, mode, vertical_);
+  if (checks_) {
+    checks_->checkCounts(record_, mode, vertical_);
+    if (placesModes_) mode.origin.line = checks_->recordLine();
+  }
   ++records_;
   return true;
 }
@@ -118,7 +124,8 @@ void TimingSource::noteStop(const char* failure) {
       {source.checks_ ? source.checks_->recordLine() : 0, 0},
       "\"" + header +
           "\" cannot be converted: " + describeStop(source.record_));
-  setFloatingPointStopHandler(nullptr);
+  setFloatingPointStopHandler(source.previousStop_);
+  source.notesStop_ = false;
   stopOnFloatingPointFailure(failure);
 }
 

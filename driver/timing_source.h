@@ -36,6 +36,10 @@ class TimingSource final : public ModeSource {
   TimingSource(const TimingSource&) = delete;
   TimingSource& operator=(const TimingSource&) = delete;
 
+  /// Gives each mode its header's line (origin.line), for a sink that may
+  /// tell of it; finding the line costs the walk a little.
+  void placeModes() { placesModes_ = true; }
+
   bool next(ModeRecord& mode) override;
   void completeVertical(ModeRecord& mode) override {
     takeVerticalCounts(record_, vertical_, mode);
@@ -62,6 +66,10 @@ class TimingSource final : public ModeSource {
   long records_ = 0;
   bool utf16_ = false;
   bool notesStop_ = false;
+  bool placesModes_ = false;
+  // The stop handler before the walk's, put back after it, and called by
+  // the walk's own once the note is told.
+  FloatingPointStopHandler previousStop_ = nullptr;
   bool finished_ = false;
   int stopCharacter_ = 0;  // "n" or "q" where such a line ended the walk
   TextLocation stopPlace_;

@@ -105,3 +105,81 @@ TEST(DocumentationTest, HelpManualAndReadmeNameTheSameOptions) {
 
 }  // namespace
 }  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The words of the one line of `text` that holds `marker`, split at
+// blanks, quotes and brackets.
+std::set<std::string> wordsOfLineWith(const std::string& text,
+                                      const std::string& marker) {
+  std::set<std::string> words;
+  const size_t at = text.find(marker);
+  if (at == std::string::npos) return words;
+  const size_t start = text.rfind('\n', at) + 1;
+  const std::string line = text.substr(start, text.find('\n', at) - start);
+  static const std::regex word("[a-z]+");
+  for (std::sregex_iterator it(line.begin(), line.end(), word), end; it != end;
+       ++it) {
+    words.insert(it->str());
+  }
+  return words;
+}
+
+// The notations that --help lists as read and as written: its line
+// "Notations (--from timing, mon, edid, modeline; --to timing, ...):".
+std::pair<Options, Options> helpNotations(const std::string& help) {
+  static const std::regex line(
+      "Notations \\(--from ([a-z, ]+); --to ([a-z, ]+)\\)");
+  std::smatch match;
+  EXPECT_TRUE(std::regex_search(help, match, line)) << help;
+  auto names = [](const std::string& list) {
+    Options options;
+    static const std::regex name("[a-z]+");
+    for (std::sregex_iterator it(list.begin(), list.end(), name), end;
+         it != end; ++it) {
+      options.insert(it->str());
+    }
+    return options;
+  };
+  return {names(match[1]), names(match[2])};
+}
+
+// The completions, the manual page and the web page offer the notations
+// of the program's one table, as --help lists them, and no others.
+TEST(DocumentationTest, EveryPlaceNamesTheNotationsOfTheTable) {
+  const RunResult help = runProgram(kSourceDir, {"--help"});
+  const auto [read, written] = helpNotations(help.out);
+  EXPECT_EQ(read, (Options{"edid", "mon", "modeline", "timing"}));
+  const std::string zsh = readFile(kSourceDir + "/completion/_vorelta");
+  const std::string fish = readFile(kSourceDir + "/completion/vorelta.fish");
+  const std::string bash = readFile(kSourceDir + "/completion/vorelta.bash");
+  auto within = [](const std::set<std::string>& words, const Options& names) {
+    Options found;
+    for (const std::string& name : names) {
+      if (words.count(name) != 0) found.insert(name);
+    }
+    return found;
+  };
+  const Options every = {"edid", "mon", "modeline", "timing"};
+  EXPECT_EQ(within(wordsOfLineWith(zsh, "'--from="), every), read);
+  EXPECT_EQ(within(wordsOfLineWith(zsh, "'--to="), every), written);
+  EXPECT_EQ(within(wordsOfLineWith(fish, "-l from"), every), read);
+  EXPECT_EQ(within(wordsOfLineWith(fish, "-l to"), every), written);
+  // bash offers one list for both.
+  EXPECT_EQ(within(wordsOfLineWith(bash, "compgen -W 'timing"), every), every);
+  const std::string manual = readFile(kSourceDir + "/doc/vorelta.1");
+  const std::string notationsSection = manual.substr(
+      manual.find(".SH NOTATIONS"),
+      manual.find(".SH EXIT STATUS") - manual.find(".SH NOTATIONS"));
+  for (const std::string& name : every) {
+    EXPECT_NE(notationsSection.find(name), std::string::npos) << name;
+  }
+  const std::string page = readFile(kSourceDir + "/web/page.js");
+  EXPECT_EQ(within(wordsOfLineWith(page, "const readingDirection"), every),
+            read);
+  EXPECT_EQ(within(wordsOfLineWith(page, "const outputNames"), every), written);
+}
+
+}  // namespace
+}  // namespace vorelta_test

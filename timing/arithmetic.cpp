@@ -166,6 +166,8 @@ void computeModeRecord(const TimingRecord& timing, ModeRecord& mode) {
   computeVerticalCounts(timing, mode);
 }
 
+FloatingPointStopHandler floatingPointStopHandler() { return stopHandler; }
+
 void setFloatingPointStopHandler(FloatingPointStopHandler handler) {
   stopHandler = handler;
 }

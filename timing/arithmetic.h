@@ -85,6 +85,9 @@ int64_t roundHalfUp(float x);
 /// and must not return (it throws, say). The program never sets one.
 using FloatingPointStopHandler = void (*)(const char* name);
 
+/// The handler set, or nullptr.
+FloatingPointStopHandler floatingPointStopHandler();
+
 /// Sets the handler; nullptr puts the default back.
 void setFloatingPointStopHandler(FloatingPointStopHandler handler);
 

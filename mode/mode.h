@@ -36,6 +36,11 @@ PolarityCode polarityFromChar(unsigned char c);
 /// being the third.
 const PolarityRow& polarityRowOf(PolarityCode code);
 
+/// The steps between the units of a clock: Hz, kHz (MGA.MON's PIXEL_CLK),
+/// MHz (a timing file's and a modeline's).
+inline constexpr int64_t kHertzPerKilohertz = 1000;
+inline constexpr int64_t kKilohertzPerMegahertz = 1000;
+
 /// Room for the header line: 79 characters and the terminating NUL.
 inline constexpr int kHeaderCapacity = 80;
 using HeaderText = std::array<char, kHeaderCapacity>;

@@ -46,7 +46,7 @@ int64_t frameLines(const ModeRecord& mode) {
 }
 
 int64_t pixelClockHertz(const ModeRecord& mode) {
-  return mode.pixelClockKHz * 1000 + mode.pixelClockHz;
+  return mode.pixelClockKHz * kHertzPerKilohertz + mode.pixelClockHz;
 }
 
 FrameCounts frameCountsOf(const ModeRecord& mode) {
@@ -61,7 +61,7 @@ FieldForm fieldFormOf(const ModeRecord& mode) {
   FieldForm form{mode, {}, {}};
   ModeRecord& field = form.mode;
   if (mode.pixelClockHz != 0) {
-    field.pixelClockKHz += mode.pixelClockHz >= 500 ? 1 : 0;
+    field.pixelClockKHz += 2 * mode.pixelClockHz >= kHertzPerKilohertz ? 1 : 0;
     field.pixelClockHz = 0;
     form.warning = "the pixel clock " + clockMegahertzText(mode) +
                    " MHz is rounded to " + std::to_string(field.pixelClockKHz) +

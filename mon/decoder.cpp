@@ -114,7 +114,7 @@ class RecordDecoder {
   bool decodeClock() {
     const int64_t kiloHertz = mode_.pixelClockKHz;
     std::optional<std::string> text = decimalTextFor(
-        static_cast<double>(kiloHertz) / 1000,
+        static_cast<double>(kiloHertz) / kKilohertzPerMegahertz,
         [=](float clock) { return pixelClockCount(clock) == kiloHertz; });
     if (!text) {
       return refuse(kPixelClockKey, "no clock in MHz gives " +
@@ -173,7 +173,8 @@ class RecordDecoder {
   bool decodeVerticalTimes() {
     const float period = period_;
     const double line = static_cast<double>(totalOf(mode_, kHorizontalRows)) *
-                        1000 / static_cast<double>(mode_.pixelClockKHz);
+                        kKilohertzPerMegahertz /
+                        static_cast<double>(mode_.pixelClockKHz);
     for (const CountRow& row : kVerticalRows) {
       const int64_t count = mode_.*row.count;
       const Acceptance accepts = [=](float time) {

@@ -12,7 +12,7 @@
 namespace vorelta {
 namespace {
 
-constexpr float kKiloPerMega = 1000.0f;
+constexpr auto kKiloPerMega = static_cast<float>(kKilohertzPerMegahertz);
 
 FloatingPointStopHandler stopHandler = nullptr;
 

@@ -202,6 +202,35 @@ TEST(NotationProgramTest, AnEdidCutShortOrMissingEndsWithStatusOne) {
   EXPECT_EQ(sum.out, records);
 }
 
+// The modes of every notation get the checks of a display mode, each told
+// at the mode's line with its header.
+TEST(NotationProgramTest, EveryNotationsModesAreChecked) {
+  ScopedTempDir dir;
+  dir.write("slow.conf",
+            "Modeline \"slow\" 0.600 640 656 752 800 480 490 492 525\n"
+            "Modeline \"ok\" 25.175 640 656 752 800 480 490 492 525\n");
+  const RunResult slow =
+      runProgram(dir.path(), {"--strict", "--from", "modeline", "slow.conf"});
+  EXPECT_EQ(slow.status, 2);
+  EXPECT_TRUE(endsWith(slow.err,
+                       progress("slow.conf") +
+                           "slow.conf:1: warning: \"[slow]\": the pixel clock "
+                           "0.6 MHz is no display's (1 MHz to 10 GHz)\n"))
+      << slow.err;
+
+  std::string records = readFile(kExamples + "/vga.mon");
+  records.replace(records.find("H_BPORCH   = 48"), 15, "H_BPORCH   = -8");
+  dir.write("early.mon", records);
+  const RunResult early = runProgram(
+      dir.path(), {"--from", "mon", "--to", "modeline", "early.mon"});
+  EXPECT_NE(early.err.find("early.mon:1: warning: \"[640x480"),
+            std::string::npos)
+      << early.err;
+  EXPECT_NE(early.err.find("H_BPORCH is -8: the sync lies beyond the blanking"),
+            std::string::npos)
+      << early.err;
+}
+
 TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
   ScopedTempDir dir;
   for (const std::vector<std::string>& arguments :

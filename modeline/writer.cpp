@@ -25,8 +25,12 @@ std::string flagsOf(const ModeRecord& mode) {
   if (mode.sync == SyncKind::kDigitalComposite) {
     flags = polarityFlag(mode.hSyncPolarity, ModelineFlag::kPlusCSync,
                          ModelineFlag::kMinusCSync);
-    if (flags.empty())
+    if (flags.empty()) {
       flags = " " + std::string(spellingOf(ModelineFlag::kComposite));
+    }
+    // A frame's polarity given beside it, as a modeline may.
+    flags += polarityFlag(mode.vSyncPolarity, ModelineFlag::kPlusVSync,
+                          ModelineFlag::kMinusVSync);
   } else {
     flags = polarityFlag(mode.hSyncPolarity, ModelineFlag::kPlusHSync,
                          ModelineFlag::kMinusHSync) +

@@ -52,6 +52,25 @@ TEST(ModelineWriterTest, AnInterlacedFieldBecomesItsFrame) {
   EXPECT_FALSE(modelineFor(mode).text.empty());
 }
 
+// What a modeline says of a mode besides its counts comes back as it was:
+// the clock's Hz, an interlaced frame with odd porches, doublescan, and a
+// composite sync with a frame's polarity beside it.
+TEST(ModelineWriterTest, TheFlagsAndTheHzOfAModeComeBack) {
+  for (const char* line :
+       {"\"i\" 74.250 1920 2008 2052 2200 1080 1083 1088 1125 -hsync +vsync "
+        "interlace",
+        "\"d\" 12.5875 320 336 384 400 240 245 246 262 doublescan",
+        "\"c\" 25.175 640 656 752 800 480 490 492 525 -csync +vsync",
+        "\"k\" 25.175 640 656 752 800 480 490 492 525 composite"}) {
+    SCOPED_TRACE(line);
+    const ModelineLine read = readModeline(line);
+    ASSERT_TRUE(read.mode);
+    const std::string written = modelineFor(*read.mode).text;
+    EXPECT_EQ(written.substr(written.find('\n') + 1),
+              "Modeline " + std::string(line) + "\n");
+  }
+}
+
 TEST(ModelineWriterTest, ANegativeCountMakesNoModeline) {
   ModeRecord mode = mode1080p();
   mode.hFrontPorch = -1;

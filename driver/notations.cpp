@@ -47,8 +47,10 @@ class MonitorSink final : public ModeSink {
   MonitorSink(OutputStream& out, Report& report) : out_(out), report_(report) {}
 
   void begin(const ModeRecord& mode) override {
+    // Every mode of a timing file and of MGA.MON is in field form already.
     converted_ = !inFieldForm(mode);
-    writeHorizontalLines(inFieldCounts(mode, form_, report_), out_);
+    writeHorizontalLines(
+        converted_ ? inFieldCounts(mode, form_, report_) : mode, out_);
   }
   void write(const ModeRecord& mode) override {
     writeVerticalLines(converted_ ? form_.mode : mode, out_);

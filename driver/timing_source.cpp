@@ -28,7 +28,7 @@ bool savedAsUtf16(InputStream& in) {
 TimingSource::TimingSource(InputStream& in, TimingRecord& record,
                            Reporter& report, bool besideRecords,
                            const ProblemHandler* problems)
-    : in_(in), record_(record), report_(report) {
+    : ModeSource(true), in_(in), record_(record), report_(report) {
   if (problems != nullptr) {
     checks_.emplace(in_, *problems);
   } else if (report_.listening()) {

@@ -44,7 +44,6 @@ class TimingSource final : public ModeSource {
   void completeVertical(ModeRecord& mode) override {
     takeVerticalCounts(record_, vertical_, mode);
   }
-  bool checksItsModes() const override { return true; }
   long lineOfMode(const ModeRecord&) override {
     return checks_ ? checks_->recordLine() : 0;
   }

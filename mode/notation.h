@@ -39,6 +39,8 @@ class Report {
 /// The modes of one input, one at a time, in its order.
 class ModeSource {
  public:
+  explicit ModeSource(bool checksItsModes = false)
+      : checksItsModes_(checksItsModes) {}
   virtual ~ModeSource() = default;
   /// Reads the next mode into `mode`; false when there is none. A source
   /// that forms the vertical counts last may leave them to
@@ -49,12 +51,15 @@ class ModeSource {
   virtual void completeVertical(ModeRecord&) {}
   /// Whether the source checks its modes itself (a timing file weighs its
   /// digits); otherwise every mode gets the mode checks.
-  virtual bool checksItsModes() const { return false; }
+  bool checksItsModes() const { return checksItsModes_; }
   /// The line of the mode just read, for what is told of it afterwards.
   virtual long lineOfMode(const ModeRecord& mode) { return mode.origin.line; }
   /// Tells what is left to tell once the modes are over (why they ended
   /// early, or that there was none).
   virtual void finish() {}
+
+ private:
+  bool checksItsModes_;
 };
 
 /// Writes modes in one notation.

@@ -22,7 +22,10 @@ namespace {
 
 // The header in quotes, for what is told of a mode: "\"[640x480]\"".
 std::string quotedHeader(const ModeRecord& mode) {
-  return "\"" + std::string(mode.header.data()) + "\"";
+  std::string text(1, '"');
+  text += mode.header.data();
+  text += '"';
+  return text;
 }
 
 // What a writer of field counts and whole kHz changes of a mode, told.

@@ -20,7 +20,8 @@ TEST(ReporterTest, ShowsAHundredWarningsThenCountsThem) {
   Reporter reporter("f.txt", false, true, shown);
   reporter.note({3, 0}, "a note");
   for (int i = 1; i <= 130; ++i) {
-    reporter.warning({i, 2}, "w" + std::to_string(i), i == 130);
+    reporter.warning({i, 2}, std::string("w").append(std::to_string(i)),
+                     i == 130);
   }
   reporter.tellUnshown();
   const std::string text = sink.all();

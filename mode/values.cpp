@@ -7,14 +7,6 @@
 namespace vorelta {
 namespace {
 
-int64_t horizontalTotal(const ModeRecord& mode) {
-  return mode.hDisp + mode.hFrontPorch + mode.hSync + mode.hBackPorch;
-}
-
-int64_t verticalTotal(const ModeRecord& mode) {
-  return mode.vDisp + mode.vFrontPorch + mode.vSync + mode.vBackPorch;
-}
-
 // numerator / denominator, halves up. Preconditions: denominator > 0, and
 // 2 * |numerator| + denominator fits.
 int64_t dividedHalfUp(int64_t numerator, int64_t denominator) {
@@ -37,6 +29,22 @@ bool clockFitsRate(const ModeRecord& mode) {
 }
 
 }  // namespace
+
+int64_t horizontalTotal(const ModeRecord& mode) {
+  return mode.hDisp + horizontalBlanking(mode);
+}
+
+int64_t horizontalBlanking(const ModeRecord& mode) {
+  return mode.hFrontPorch + mode.hSync + mode.hBackPorch;
+}
+
+int64_t verticalTotal(const ModeRecord& mode) {
+  return mode.vDisp + verticalBlanking(mode);
+}
+
+int64_t verticalBlanking(const ModeRecord& mode) {
+  return mode.vFrontPorch + mode.vSync + mode.vBackPorch;
+}
 
 int64_t frameLines(const ModeRecord& mode) {
   const int64_t total = verticalTotal(mode);

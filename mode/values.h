@@ -10,6 +10,13 @@
 
 namespace vorelta {
 
+/// A line's pixels and a field's (or frame's) lines, as the mode gives
+/// them, and the blanking of each: the porches and the sync.
+int64_t horizontalTotal(const ModeRecord& mode);
+int64_t horizontalBlanking(const ModeRecord& mode);
+int64_t verticalTotal(const ModeRecord& mode);
+int64_t verticalBlanking(const ModeRecord& mode);
+
 /// The lines a monitor sees in a frame: the field's total twice, less the
 /// half line that each field counts whole; the total itself for a
 /// progressive mode or one given by its frame; twice that for doublescan.

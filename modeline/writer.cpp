@@ -12,37 +12,34 @@
 namespace vorelta {
 namespace {
 
+// " " and the flag, appended to `flags`.
+void addFlag(std::string& flags, ModelineFlag flag) {
+  flags += ' ';
+  flags += spellingOf(flag);
+}
+
 // The flag of a polarity code, or none.
-std::string polarityFlag(PolarityCode code, ModelineFlag plus,
-                         ModelineFlag minus) {
-  if (code == 1.0f) return " " + std::string(spellingOf(plus));
-  if (code == 0.0f) return " " + std::string(spellingOf(minus));
-  return "";
+void addPolarityFlag(std::string& flags, PolarityCode code, ModelineFlag plus,
+                     ModelineFlag minus) {
+  if (code == 1.0f) addFlag(flags, plus);
+  if (code == 0.0f) addFlag(flags, minus);
 }
 
 std::string flagsOf(const ModeRecord& mode) {
   std::string flags;
   if (mode.sync == SyncKind::kDigitalComposite) {
-    flags = polarityFlag(mode.hSyncPolarity, ModelineFlag::kPlusCSync,
-                         ModelineFlag::kMinusCSync);
-    if (flags.empty()) {
-      flags = " " + std::string(spellingOf(ModelineFlag::kComposite));
-    }
-    // A frame's polarity given beside it, as a modeline may.
-    flags += polarityFlag(mode.vSyncPolarity, ModelineFlag::kPlusVSync,
-                          ModelineFlag::kMinusVSync);
+    addPolarityFlag(flags, mode.hSyncPolarity, ModelineFlag::kPlusCSync,
+                    ModelineFlag::kMinusCSync);
+    if (flags.empty()) addFlag(flags, ModelineFlag::kComposite);
   } else {
-    flags = polarityFlag(mode.hSyncPolarity, ModelineFlag::kPlusHSync,
-                         ModelineFlag::kMinusHSync) +
-            polarityFlag(mode.vSyncPolarity, ModelineFlag::kPlusVSync,
-                         ModelineFlag::kMinusVSync);
+    addPolarityFlag(flags, mode.hSyncPolarity, ModelineFlag::kPlusHSync,
+                    ModelineFlag::kMinusHSync);
   }
-  if (mode.interlace != 0) {
-    flags += " " + std::string(spellingOf(ModelineFlag::kInterlace));
-  }
-  if (mode.doublescan) {
-    flags += " " + std::string(spellingOf(ModelineFlag::kDoubleScan));
-  }
+  // With a composite sync too, as a modeline may give it beside it.
+  addPolarityFlag(flags, mode.vSyncPolarity, ModelineFlag::kPlusVSync,
+                  ModelineFlag::kMinusVSync);
+  if (mode.interlace != 0) addFlag(flags, ModelineFlag::kInterlace);
+  if (mode.doublescan) addFlag(flags, ModelineFlag::kDoubleScan);
   return flags;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "mode/values.h"
 #include "mon/writer.h"
 #include "timing/arithmetic.h"
 #include "timing/decimal_search.h"
@@ -69,13 +70,6 @@ std::optional<Refusal> countBeyondExact(const ModeRecord& mode) {
     }
   }
   return std::nullopt;
-}
-
-// The sum of the counts of `rows`.
-int64_t totalOf(const ModeRecord& mode, std::span<const CountRow> rows) {
-  int64_t total = 0;
-  for (const CountRow& row : rows) total += mode.*row.count;
-  return total;
 }
 
 std::string polarityText(PolarityCode code) {
@@ -147,7 +141,7 @@ class RecordDecoder {
   // The line period that gives the horizontal total back, so that the file
   // states the real one; where none does, any that is not zero serves.
   bool decodeLinePeriod() {
-    const int64_t total = totalOf(mode_, kHorizontalRows);
+    const int64_t total = horizontalTotal(mode_);
     if (total == 0) {
       return refuse(kHDispKey,
                     "the horizontal counts add up to 0, so the record has no "
@@ -172,7 +166,7 @@ class RecordDecoder {
   // the count times that line period.
   bool decodeVerticalTimes() {
     const float period = period_;
-    const double line = static_cast<double>(totalOf(mode_, kHorizontalRows)) *
+    const double line = static_cast<double>(horizontalTotal(mode_)) *
                         kKilohertzPerMegahertz /
                         static_cast<double>(mode_.pixelClockKHz);
     for (const CountRow& row : kVerticalRows) {
@@ -215,8 +209,8 @@ class RecordDecoder {
     const bool interlaced = mode_.interlace != 0;
     const double halfLine = interlaced ? 0.5 : 0;
     const double lineKiloHertz =
-        static_cast<double>(clock_) * 1000 / totalOf(mode_, kHorizontalRows);
-    const int64_t vTotal = totalOf(mode_, kVerticalRows);
+        static_cast<double>(clock_) * 1000 / horizontalTotal(mode_);
+    const int64_t vTotal = verticalTotal(mode_);
     const double fieldLines = static_cast<double>(vTotal) - halfLine;
     values[kHorizontalFrequencyField] = informationText(lineKiloHertz, "kHz");
     values[kVerticalFrequencyField] =
@@ -224,14 +218,12 @@ class RecordDecoder {
             ? "none"
             : informationText(lineKiloHertz * 1000 / fieldLines, "Hz");
     values[kHBlankingField] = informationText(
-        static_cast<double>(totalOf(mode_, kHorizontalRows.subspan(1))) /
-        clock_);
+        static_cast<double>(horizontalBlanking(mode_)) / clock_);
     values[kVTotalField] = std::to_string(interlaced ? 2 * vTotal - 1 : vTotal);
     // Over the line the horizontal counts make, as the vertical times.
     values[kVBlankingField] = informationText(
-        (static_cast<double>(totalOf(mode_, kVerticalRows.subspan(1))) -
-         halfLine) *
-        static_cast<double>(totalOf(mode_, kHorizontalRows)) / clock_);
+        (static_cast<double>(verticalBlanking(mode_)) - halfLine) *
+        static_cast<double>(horizontalTotal(mode_)) / clock_);
     values[kHSyncPolarityField] = polarityText(mode_.hSyncPolarity);
     values[kVSyncPolarityField] = polarityText(mode_.vSyncPolarity);
     values[kInterlaceField] =

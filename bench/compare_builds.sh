@@ -357,6 +357,14 @@ setOf() {
 # the first lines of diff, control characters shown as cat -v shows them.
 excerpt() {
   local old=old/$1/$3.$2 new=new/$1/$3.$2
+  if [ "$2" = rc ]; then
+    echo "      old $(cat "$old"), new $(cat "$new")"
+    return
+  fi
+  if [ "$2" = left ]; then
+    echo "      old $(cat "$old" 2>/dev/null || echo 0), new $(cat "$new" 2>/dev/null || echo 0)"
+    return
+  fi
   if [ ! -e "$old" ] || [ ! -e "$new" ]; then
     if [ -e "$old" ]; then
       echo "      the new program's run has none"
@@ -375,15 +383,17 @@ excerpt() {
 # one did.
 found=0
 report() {
-  local kind stream file files
+  local kind stream file files plural
   for kind in "$@"; do
     for stream in out err rc both file left; do
       mapfile -t files < <(awk -v kind="$kind" -v stream="$stream" \
         '$1 == kind && $2 == stream { print $3 }' "$differences")
       ((${#files[@]} > 0)) || continue
       found=1
+      plural=s
+      if ((${#files[@]} == 1)); then plural=; fi
       echo "differs: $(runLabel "$kind"): $(streamLabel "$stream"), in" \
-        "${#files[@]} files"
+        "${#files[@]} file$plural"
       for file in "${files[@]:0:show}"; do
         echo "    $(setOf "$kind")/$file"
         excerpt "$kind" "$stream" "$file"

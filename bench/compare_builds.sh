@@ -25,11 +25,12 @@
 #   --fail-directions
 #
 # WORKDIR (default a temporary directory, removed when no difference was
-# found) holds the corpus and every run's output: WORKDIR/runs/old/KIND/FILE.S
-# and WORKDIR/runs/new/KIND/FILE.S, S being out, err, rc (the exit status;
-# 124 for a run stopped after RUN_TIMEOUT), both (the one file), file (OUT)
-# or left (the number of temporary files -o left beside OUT). A WORKDIR
-# given that is not empty must be one this script made.
+# found) holds the corpus and the outputs that differ, as
+# WORKDIR/runs/old/KIND/FILE.S and WORKDIR/runs/new/KIND/FILE.S, S being
+# out, err, rc (the exit status; 124 for a run stopped after RUN_TIMEOUT),
+# both (the one file), file (OUT) or left (the number of temporary files -o
+# left beside OUT); WORKDIR/differences lists them. A WORKDIR given that is
+# not empty must be one this script made.
 #
 # Environment: SEED (default 1) chooses the corpus; JOBS (default nproc) the
 # runs at once; SHOW (default 3) the differing files shown of each kind;
@@ -96,7 +97,8 @@ if ((${#positional[@]} == 3)); then
     echo "compare_builds.sh: $WORK is not empty and was not made by this script" >&2
     exit 2
   fi
-  rm -rf "$WORK/corpus" "$WORK/runs" "$WORK/written"
+  rm -rf "$WORK/corpus" "$WORK/runs" "$WORK/written" "$WORK/scratch" \
+    "$WORK/differences"
   keepWork=1
 else
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorelta-compare.XXXXXX")
@@ -150,35 +152,74 @@ corpusTime=$((SECONDS - started))
 
 # ---- The runs ----------------------------------------------------------
 # runFiles SET FILE...: runs both programs on each FILE of corpus/SET, old
-# then new, in every kind of run of that set. Runs within a file are in
-# turn, so that -o writes the same name for both; files run side by side.
+# then new, in every kind of run of that set, into WORK/scratch/FILE/SIDE/
+# KIND.S; then compares the two sides there with one diff, keeps what
+# differs in WORK/runs/SIDE/KIND/FILE.S, notes it in WORK/differences as
+# "KIND S FILE", and drops the rest, so that the outputs of the large files
+# do not pile up on the disk. Runs within a file are in turn, so that -o
+# writes the same name for both; files run side by side.
 runFiles() {
-  local set=$1 file side program out
+  local set=$1 file side program out scratch line name kind stream
   shift
-  cd "$WORK/corpus/$set"
+  cd "$WORK/corpus/$set" || return 1
   for file in "$@"; do
+    scratch=$WORK/scratch/$file
+    mkdir -p "$scratch/old" "$scratch/new"
     for side in old new; do
       if [ "$side" = old ]; then program=$OLD; else program=$NEW; fi
-      out=$WORK/runs/$side
+      out=$scratch/$side
       case $set in
         timing)
-          oneRun "$out/plain/$file" "$program" "$file"
-          bothRun "$out/onefile/$file" "$program" "$file"
-          outputRun "$out/output/$file" "$program" "$file"
-          oneRun "$out/strict/$file" "$program" --strict "$file"
-          oneRun "$out/quiet/$file" "$program" -q "$file"
+          oneRun "$out/plain" "$program" "$file"
+          bothRun "$out/onefile" "$program" "$file"
+          outputRun "$out/output" "$program" "$file"
+          oneRun "$out/strict" "$program" --strict "$file"
+          oneRun "$out/quiet" "$program" -q "$file"
           if ((ALL_DIRECTIONS)); then
-            oneRun "$out/tomodeline/$file" "$program" --to modeline "$file"
-            oneRun "$out/totiming/$file" "$program" --to timing "$file"
+            oneRun "$out/tomodeline" "$program" --to modeline "$file"
+            oneRun "$out/totiming" "$program" --to timing "$file"
           fi
           ;;
-        mon) oneRun "$out/decode/$file" "$program" -d "$file" ;;
-        modeline)
-          oneRun "$out/frommodeline/$file" "$program" --from modeline "$file"
-          ;;
-        edid) oneRun "$out/fromedid/$file" "$program" --from edid "$file" ;;
+        mon) oneRun "$out/decode" "$program" -d "$file" ;;
+        modeline) oneRun "$out/frommodeline" "$program" --from modeline "$file" ;;
+        edid) oneRun "$out/fromedid" "$program" --from edid "$file" ;;
       esac
     done
+    # The inputs of the other directions that the old program writes: its
+    # MGA.MON records of each timing file, its modelines of the files as
+    # they are and of the large ones.
+    if [ "$set" = timing ] && ((ALL_DIRECTIONS)); then
+      if [ -s "$scratch/old/plain.out" ]; then
+        cp "$scratch/old/plain.out" "$WORK/corpus/mon/out-${file%.txt}.mon"
+      fi
+      case $file in
+        src-* | large-*)
+          cp "$scratch/old/tomodeline.out" "$WORK/corpus/modeline/out-$file"
+          ;;
+      esac
+    fi
+    (cd "$scratch" && diff -rq old new) | while read -r line; do
+      case $line in
+        "Files old/"*)
+          name=${line#Files old/}
+          name=${name%% *}
+          ;;
+        "Only in old: "*) name=${line#Only in old: } ;;
+        "Only in new: "*) name=${line#Only in new: } ;;
+        *)
+          echo "? ? $file: $line" >>"$WORK/differences"
+          continue
+          ;;
+      esac
+      kind=${name%%.*} stream=${name#*.}
+      echo "$kind $stream $file" >>"$WORK/differences"
+      for side in old new; do
+        if [ -e "$scratch/$side/$name" ]; then
+          mv "$scratch/$side/$name" "$WORK/runs/$side/$kind/$file.$stream"
+        fi
+      done
+    done
+    rm -rf "$scratch"
   done
 }
 # oneRun BASE PROGRAM ARG...: BASE.out, BASE.err, BASE.rc.
@@ -217,6 +258,7 @@ export -f runFiles oneRun bothRun outputRun
 export WORK OLD NEW
 export RUN_TIMEOUT=${RUN_TIMEOUT:-60}
 export ALL_DIRECTIONS=$allDirections
+: >"$WORK/differences"
 
 # runSet SET KIND...: makes the output directories of KIND... and runs
 # every file of corpus/SET, the largest first, JOBS at once.
@@ -234,15 +276,17 @@ runSet() {
 }
 
 timingKinds=(plain onefile output strict quiet)
-if ((allDirections)); then timingKinds+=(tomodeline totiming); fi
+if ((allDirections)); then
+  timingKinds+=(tomodeline totiming)
+  mkdir -p "$corpus/mon" "$corpus/modeline" "$corpus/edid"
+fi
 runSet timing "${timingKinds[@]}"
 timingFiles=$(find "$corpus/timing" -type f | wc -l)
 
 if ((allDirections)); then
-  # MGA.MON files: the repository's, mutated copies of them, and what the
-  # old program wrote for each timing file (cut records and odd headers
-  # among them).
-  mkdir -p "$corpus/mon" "$corpus/modeline" "$corpus/edid"
+  # MGA.MON files: the repository's, mutated copies of them, and (made by
+  # the timing runs) what the old program wrote for each timing file, cut
+  # records and odd headers among them.
   cd "$repo"
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t monSources < <(git ls-files '*.mon' | sort)
@@ -253,24 +297,16 @@ if ((allDirections)); then
     cp "$source" "$corpus/mon/src-$(echo "$source" | tr / _)"
   done
   "$tools/mutate_timings" "$seed" 300 "$corpus/mon" "${monSources[@]}"
-  for out in "$WORK/runs/old/plain/"*.out; do
-    if [ -s "$out" ]; then
-      cp "$out" "$corpus/mon/out-$(basename "$out" .txt.out).mon"
-    fi
-  done
 
   # Modelines: cvt's and the other forms (bench/modelines.txt), those of
-  # the tests, mutated copies, and what the old program wrote for the
-  # unmutated and the large timing files.
+  # the tests, mutated copies, and (made by the timing runs) what the old
+  # program wrote for the unmutated and the large timing files.
   modelineSources=(bench/modelines.txt tests/notation/cvt.txt)
   for source in "${modelineSources[@]}"; do
     cp "$source" "$corpus/modeline/src-$(basename "$source")"
   done
   "$tools/mutate_timings" "$seed" 300 "$corpus/modeline" \
     "${modelineSources[@]}"
-  for out in "$WORK/runs/old/tomodeline/"{src,large}-*.out; do
-    cp "$out" "$corpus/modeline/out-$(basename "$out" .txt.out).txt"
-  done
 
   # EDIDs: the example as bytes and as the texts that hold it, and mutated
   # copies of each.
@@ -299,24 +335,7 @@ runsTime=$((SECONDS - started - corpusTime))
 set +o pipefail
 cd "$WORK/runs"
 differences=$WORK/differences
-# "KIND STREAM FILE" for each output that differs or that one side lacks.
-{ diff -rq old new || true; } | awk '
-  /^Files / {
-    split($2, parts, "/")
-    name = parts[3]; stream = name; sub(/.*\./, "", stream)
-    sub(/\.[^.]*$/, "", name)
-    print parts[2], stream, name
-    next
-  }
-  /^Only in / {
-    dir = $3; sub(/:$/, "", dir); split(dir, parts, "/")
-    name = $4; stream = name; sub(/.*\./, "", stream)
-    sub(/\.[^.]*$/, "", name)
-    print parts[2], stream, name
-    next
-  }
-  { print "? ? " $0 }
-' | sort -u >"$differences"
+sort -u -o "$differences" "$differences"
 
 runLabel() {
   case $1 in
@@ -450,11 +469,12 @@ if ((allDirections)); then
   echo "other directions: $((2 * timingFiles + monFiles + modelineFiles + edidFiles))" \
     "runs compared, $(filesDiffering "${directionKinds[@]}") differ"
 fi
-echo "time: ${corpusTime}s for the corpus, ${runsTime}s for the runs ($jobs at" \
-  "once), $((SECONDS - started - corpusTime - runsTime))s for the comparison"
+echo "time: ${corpusTime}s for the corpus, ${runsTime}s for the runs and" \
+  "their comparison, $jobs files at once"
 
 if [ -s "$differences" ] && ((keepWork == 0)); then
   keepWork=1
-  echo "outputs kept in $WORK/runs (old/KIND/FILE.S, new/KIND/FILE.S)"
+  echo "the outputs that differ are kept in $WORK/runs" \
+    "(old/KIND/FILE.S, new/KIND/FILE.S)"
 fi
 exit "$failed"

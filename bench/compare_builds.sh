@@ -79,6 +79,12 @@ NEW=$(absolute "${positional[1]}")
 seed=${SEED:-1}
 jobs=${JOBS:-$(nproc)}
 show=${SHOW:-3}
+for number in "$seed" "$jobs" "$show" "${RUN_TIMEOUT:-60}"; do
+  if [[ ! $number =~ ^[0-9]+$ ]]; then
+    echo "compare_builds.sh: SEED, JOBS, SHOW and RUN_TIMEOUT are whole numbers ('$number')" >&2
+    exit 2
+  fi
+done
 tools=${TOOLS:-$repo/build/release}
 for tool in generate_timings mutate_timings; do
   if [ ! -x "$tools/$tool" ]; then
@@ -98,7 +104,7 @@ if ((${#positional[@]} == 3)); then
     exit 2
   fi
   rm -rf "$WORK/corpus" "$WORK/runs" "$WORK/written" "$WORK/scratch" \
-    "$WORK/differences"
+    "$WORK/edid-texts" "$WORK/differences"
   keepWork=1
 else
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorelta-compare.XXXXXX")

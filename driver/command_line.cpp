@@ -8,14 +8,26 @@ namespace {
 
 using Flag = bool CommandLine::*;
 using Value = std::optional<std::string> CommandLine::*;
+using List = std::vector<std::string> CommandLine::*;
 
-// One row per option: a flag, or an option that takes a value (a file).
+// One row per option: a flag, or an option that takes a value (a file), the
+// last one given or, for a list, each one.
 struct Option {
   char letter;  // 0: no short form
   std::string_view name;
   Flag flag;
   Value value;
   std::string_view valueName;  // what the value is, for a message
+  List list = nullptr;
+
+  bool takesValue() const { return value != nullptr || list != nullptr; }
+  void store(std::string text, CommandLine& line) const {
+    if (list != nullptr) {
+      (line.*list).push_back(std::move(text));
+    } else {
+      line.*value = std::move(text);
+    }
+  }
 };
 
 constexpr Option kOptions[] = {
@@ -28,6 +40,7 @@ constexpr Option kOptions[] = {
     {'a', "--append", nullptr, &CommandLine::append, "a file name"},
     {0, "--from", nullptr, &CommandLine::from, "a notation"},
     {0, "--to", nullptr, &CommandLine::to, "a notation"},
+    {0, "--mode", nullptr, nullptr, "a mode", &CommandLine::modes},
 };
 
 void noteUnknown(CommandLine& line, std::string option) {
@@ -53,9 +66,9 @@ void takeValue(const Option& option, std::string_view shownName,
                std::optional<std::string_view> attached, Rest& rest,
                CommandLine& line) {
   if (attached) {
-    line.*option.value = std::string(*attached);
+    option.store(std::string(*attached), line);
   } else if (const char* next = rest.next()) {
-    line.*option.value = std::string(next);
+    option.store(next, line);
   } else if (line.optionWithoutValue.empty()) {
     line.optionWithoutValue = std::string(shownName);
     line.missingValue = option.valueName;
@@ -67,7 +80,7 @@ void takeLongOption(std::string_view argument, Rest& rest, CommandLine& line) {
   const std::string_view name = argument.substr(0, equals);
   for (const Option& option : kOptions) {
     if (name != option.name) continue;
-    if (option.value) {
+    if (option.takesValue()) {
       std::optional<std::string_view> attached;
       if (equals != std::string_view::npos) {
         attached = argument.substr(equals + 1);
@@ -93,7 +106,7 @@ void takeShortOptions(std::string_view letters, Rest& rest, CommandLine& line) {
     if (found == nullptr) {
       // "-q-": the letter is "-", which is no option; "--" would name one.
       noteUnknown(line, letter == '-' ? "-" : std::string("-") + letter);
-    } else if (found->value) {
+    } else if (found->takesValue()) {
       // The rest of the word, if any, is the value: "-oFILE", "-qoFILE".
       std::optional<std::string_view> attached;
       if (i + 1 < letters.size()) attached = letters.substr(i + 1);

@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<std::string> append;  // -a, --append FILE: added to FILE
   std::optional<std::string> from;    // --from NOTATION: the input's notation
   std::optional<std::string> to;      // --to NOTATION: the output's notation
+  std::vector<std::string> modes;     // --mode TEXT, each: modes by name
   /// The first option that is not known, as written ("-x", "--frob"), or
   /// empty. A short one is reported alone even when joined to others.
   std::string unknownOption;

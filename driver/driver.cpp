@@ -249,11 +249,40 @@ bool outputIsInput(int fd, const CommandLine& commandLine) {
 // Converts (or, asked to, decodes) the records of an open input file, or
 // of standard input, to standard output or the file that -o or -a names,
 // and reports what went wrong on the way.
+int convertInput(int fd, InputStream& in, std::string_view name,
+                 const Conversion& conversion, const CommandLine& commandLine);
+
 int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
+  InputStream in = InputStream::fromFile(fd);
+  return convertInput(fd, in, name,
+                      std::get<Conversion>(conversionFor(commandLine)),
+                      commandLine);
+}
+
+// The modes that --mode names, one a line, as if a file of mode names
+// held them.
+int convertNamedModes(const CommandLine& commandLine) {
+  std::string text;
+  for (const std::string& mode : commandLine.modes) {
+    // A line feed in one would make two lines; the reader reads one a line.
+    text += mode.find('\n') == std::string::npos ? mode : std::string("\n");
+    text += '\n';
+  }
+  InputStream in = InputStream::fromText(text);
+  Conversion conversion = std::get<Conversion>(conversionFor(commandLine));
+  conversion.from = &notationNamed("mode");
+  return convertInput(-1, in, "--mode", conversion, commandLine);
+}
+
+// Converts what `in` holds (`fd` the file it reads, or -1) as `conversion`
+// asks, to standard output or the file that -o or -a names, and reports
+// what went wrong on the way.
+int convertInput(int fd, InputStream& in, std::string_view name,
+                 const Conversion& conversion, const CommandLine& commandLine) {
   const std::string shownName = safeForTerminal(name);
   // Reading what is being appended would never end, as the records written
   // come back as input.
-  if (outputIsInput(fd, commandLine)) {
+  if (fd >= 0 && outputIsInput(fd, commandLine)) {
     say("vorelta: " + shownName + ": input file is output file\n");
     return kExitFailure;
   }
@@ -266,10 +295,7 @@ int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
     }
   }
   OutputStream& out = target ? target->stream() : standardOutput();
-  InputStream in = InputStream::fromFile(fd);
   int status = kExitSuccess;
-  const Conversion conversion =
-      std::get<Conversion>(conversionFor(commandLine));
   Reporter reporter(name, commandLine.quiet,
                     !commandLine.quiet || commandLine.strict);
   convertModes(fd, in, out, conversion, reporter, target.get());
@@ -362,6 +388,13 @@ int runProgram(const CommandLine& commandLine) {
         "\nTry 'vorelta --help' for more information.\n");
     return kExitFailure;
   }
+  if (!commandLine.modes.empty() &&
+      (commandLine.file || commandLine.decode ||
+       (commandLine.from && *commandLine.from != "mode"))) {
+    say("vorelta: --mode names the modes to convert; no FILE, -d or --from "
+        "with it\nTry 'vorelta --help' for more information.\n");
+    return kExitFailure;
+  }
   if (commandLine.output && commandLine.append) {
     say("vorelta: -o and -a cannot be given together\n"
         "Try 'vorelta --help' for more information.\n");
@@ -389,6 +422,10 @@ int runProgram(const CommandLine& commandLine) {
                ? kExitWarned
                : status;
   };
+  if (!commandLine.modes.empty()) {
+    writeProgressLine("--mode");
+    return warnedOf(convertNamedModes(commandLine));
+  }
   // Where no one can answer a prompt (a web page), a run that names no file
   // reads standard input.
   if (commandLine.file == kStandardInputName ||

@@ -15,6 +15,7 @@
 #include "mon/reader.h"
 #include "mon/writer.h"
 #include "platform/raw_io.h"
+#include "standards/mode_name.h"
 #include "timing/writer.h"
 
 namespace vorelta {
@@ -151,32 +152,66 @@ class MonitorSource final : public ModeSource {
   Report& report_;
 };
 
-// A line of a text of modelines is cut here: no modeline is longer.
-constexpr size_t kLongestModelineLine = 4096;
+// A line of a text of modelines or mode names is cut here: none is longer.
+constexpr size_t kLongestLine = 4096;
+
+// The lines of a text, one at a time, each numbered and cut at
+// kLongestLine.
+class Lines {
+ public:
+  explicit Lines(InputStream& in) : in_(in) {}
+
+  bool next() {
+    if (!in_.good() || in_.peek() == InputStream::kEnd) return false;
+    ++number_;
+    line_.clear();
+    cut_ = false;
+    for (int c = in_.get(); c != InputStream::kEnd && c != '\n';
+         c = in_.get()) {
+      if (line_.size() < kLongestLine) {
+        line_.push_back(static_cast<char>(c));
+      } else {
+        cut_ = true;
+      }
+    }
+    return true;
+  }
+  const std::string& line() const { return line_; }
+  long number() const { return number_; }
+  bool cut() const { return cut_; }
+
+  // What is said of a line that does not fit.
+  static std::string tooLong() {
+    return "the line is longer than " + std::to_string(kLongestLine) +
+           " characters; it is skipped";
+  }
+
+ private:
+  InputStream& in_;
+  std::string line_;
+  bool cut_ = false;
+  long number_ = 0;
+};
 
 class ModelineSource final : public ModeSource {
  public:
-  ModelineSource(InputStream& in, Report& report) : in_(in), report_(report) {}
+  ModelineSource(InputStream& in, Report& report)
+      : lines_(in), report_(report) {}
 
   bool next(ModeRecord& mode) override {
-    while (in_.good() && in_.peek() != InputStream::kEnd) {
-      ++number_;
-      readLine();
-      ModelineLine read = readModeline(line_);
-      if (read.isModeline && cut_) {
-        report_.warning({number_, 0},
-                        "the line is longer than " +
-                            std::to_string(kLongestModelineLine) +
-                            " characters; it is skipped",
-                        true);
+    while (lines_.next()) {
+      const long number = lines_.number();
+      ModelineLine read = readModeline(lines_.line());
+      if (read.isModeline && lines_.cut()) {
+        report_.warning({number, 0}, Lines::tooLong(), true);
         continue;
       }
       for (const ModelineWarning& warning : read.warnings) {
-        report_.warning({number_, warning.column}, warning.message, !read.mode);
+        report_.warning({number, warning.column}, warning.message, !read.mode);
       }
       if (read.mode) {
         mode = *read.mode;
-        mode.origin.line = number_;
+        mode.origin.line = number;
         return true;
       }
     }
@@ -184,24 +219,41 @@ class ModelineSource final : public ModeSource {
   }
 
  private:
-  void readLine() {
-    line_.clear();
-    cut_ = false;
-    for (int c = in_.get(); c != InputStream::kEnd && c != '\n';
-         c = in_.get()) {
-      if (line_.size() < kLongestModelineLine) {
-        line_.push_back(static_cast<char>(c));
-      } else {
-        cut_ = true;
+  Lines lines_;
+  Report& report_;
+};
+
+// Modes named by the standards' formulas, one a line.
+class ModeNameSource final : public ModeSource {
+ public:
+  ModeNameSource(InputStream& in, Report& report)
+      : lines_(in), report_(report) {}
+
+  bool next(ModeRecord& mode) override {
+    while (lines_.next()) {
+      const long number = lines_.number();
+      if (lines_.cut()) {
+        report_.warning({number, 0}, Lines::tooLong(), true);
+        continue;
+      }
+      ModeNameLine read = readModeName(lines_.line());
+      if (!read.problem.empty()) {
+        report_.warning({number, read.column},
+                        read.problem + "; the line is skipped", true);
+        continue;
+      }
+      if (read.mode) {
+        mode = *read.mode;
+        mode.origin.line = number;
+        return true;
       }
     }
+    return false;
   }
 
-  InputStream& in_;
+ private:
+  Lines lines_;
   Report& report_;
-  std::string line_;
-  bool cut_ = false;
-  long number_ = 0;
 };
 
 // The detailed timings of an EDID, read as bytes: its messages come before
@@ -300,6 +352,10 @@ constexpr NotationRow kNotations[] = {
      edidSource, nullptr},
     {"modeline", "X11 modelines (xorg.conf, cvt, gtf, xrandr --newmode)",
      textSource<ModelineSource>, sinkOf<ModelineSink>},
+    {"mode",
+     "modes named by the standards' formulas, one a line, read only:\n"
+     "1920x1080@60 (CVT), 1920x1080@60 rb, rb2, 1920x1080@60 gtf",
+     textSource<ModeNameSource>, nullptr},
 };
 
 std::string namesOf(bool (*has)(const NotationRow&)) {

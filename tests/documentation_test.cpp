@@ -150,7 +150,7 @@ std::pair<Options, Options> helpNotations(const std::string& help) {
 TEST(DocumentationTest, EveryPlaceNamesTheNotationsOfTheTable) {
   const RunResult help = runProgram(kSourceDir, {"--help"});
   const auto [read, written] = helpNotations(help.out);
-  EXPECT_EQ(read, (Options{"edid", "mon", "modeline", "timing"}));
+  EXPECT_EQ(read, (Options{"edid", "mode", "mon", "modeline", "timing"}));
   const std::string zsh = readFile(kSourceDir + "/completion/_vorelta");
   const std::string fish = readFile(kSourceDir + "/completion/vorelta.fish");
   const std::string bash = readFile(kSourceDir + "/completion/vorelta.bash");
@@ -161,13 +161,13 @@ TEST(DocumentationTest, EveryPlaceNamesTheNotationsOfTheTable) {
     }
     return found;
   };
-  const Options every = {"edid", "mon", "modeline", "timing"};
+  const Options every = {"edid", "mode", "mon", "modeline", "timing"};
   EXPECT_EQ(within(wordsOfLineWith(zsh, "'--from="), every), read);
   EXPECT_EQ(within(wordsOfLineWith(zsh, "'--to="), every), written);
   EXPECT_EQ(within(wordsOfLineWith(fish, "-l from"), every), read);
   EXPECT_EQ(within(wordsOfLineWith(fish, "-l to"), every), written);
   // bash offers one list for both.
-  EXPECT_EQ(within(wordsOfLineWith(bash, "compgen -W 'timing"), every), every);
+  EXPECT_EQ(within(wordsOfLineWith(bash, "compgen -W 'timing"), every), read);
   const std::string manual = readFile(kSourceDir + "/doc/vorelta.1");
   const std::string notationsSection = manual.substr(
       manual.find(".SH NOTATIONS"),

@@ -238,7 +238,7 @@ TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
                                              {"--to=x"}}) {
     RunResult r = runProgram(dir.path(), arguments);
     EXPECT_EQ(r.err,
-              "vorelta: unknown notation 'x' (timing, mon, edid, modeline)\n");
+              "vorelta: unknown notation 'x' (timing, mon, edid, modeline, mode)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }

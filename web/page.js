@@ -186,7 +186,7 @@
     if (/\.txt$/i.test(name)) return ['timing', 'modeline'];
     return [];
   }
-  const readingDirection = {timing: 'convert', mon: 'decode', edid: 'edid-mon', modeline: 'modeline-mon'};
+  const readingDirection = {timing: 'convert', mon: 'decode', edid: 'edid-mon', modeline: 'modeline-mon', mode: 'mode-mon'};
 
   // A file with a NUL byte in it (a raw EDID) is no text: it shows in hex.
   function asText(bytes) {

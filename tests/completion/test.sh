@@ -104,7 +104,7 @@ if have_shell zsh; then
   zsh -n "$file" || fail "zsh cannot parse $file"
   [ "$(head -n 1 "$file")" = "#compdef vorelta" ] ||
     fail "$file does not begin with '#compdef vorelta'"
-  same_options zsh "$(grep -oE -- "[{,')]--?[A-Za-z][A-Za-z0-9-]*" "$file" |
+  same_options zsh "$(grep -oE -- "[{,')*]--?[A-Za-z][A-Za-z0-9-]*" "$file" |
     cut -c2- | tr '\n' ' ')"
   # Loaded as an installed completion: compinit finds it on fpath and
   # binds it to vorelta.

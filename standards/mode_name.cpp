@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+#include "standards/mode_name.h"
+
+#include <charconv>
+#include <variant>
+#include <vector>
+
+#include "standards/cvt.h"
+#include "standards/gtf.h"
+
+namespace vorelta {
+namespace {
+
+struct Word {
+  std::string_view text;
+  long column = 0;
+};
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::vector<Word> wordsOf(std::string_view line) {
+  std::vector<Word> words;
+  for (size_t i = 0; i < line.size();) {
+    if (line[i] == '#') break;
+    if (isBlank(line[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < line.size() && !isBlank(line[i]) && line[i] != '#') ++i;
+    words.push_back(
+        {line.substr(start, i - start), static_cast<long>(start) + 1});
+  }
+  return words;
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool named(std::string_view word, std::string_view name) {
+  if (word.size() != name.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (lower(word[i]) != name[i]) return false;
+  }
+  return true;
+}
+
+// Nothing but digits, at most nine of them.
+std::optional<int64_t> wholeNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  int64_t value = 0;
+  const auto result =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "60", "59.94", "23.976": an exact rate.
+std::optional<Rational> rateOf(std::string_view text) {
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos
+                                        ? std::string_view{}
+                                        : text.substr(point + 1);
+  if (decimals.size() > 6 || (whole.empty() && decimals.empty())) {
+    return std::nullopt;
+  }
+  const std::optional<int64_t> w = whole.empty() ? 0 : wholeNumber(whole);
+  const std::optional<int64_t> d = decimals.empty() ? 0 : wholeNumber(decimals);
+  if (!w || !d || (point != std::string_view::npos && decimals.empty())) {
+    return std::nullopt;
+  }
+  int64_t scale = 1;
+  for (size_t i = 0; i < decimals.size(); ++i) scale *= 10;
+  return Rational(*w) + Rational::of(*d, scale);
+}
+
+// "1920x1080@60" or "1920x1080i@60".
+struct SizeAndRate {
+  int64_t width = 0;
+  int64_t height = 0;
+  bool interlaced = false;
+  Rational rate;
+};
+
+std::optional<SizeAndRate> sizeAndRateOf(std::string_view text) {
+  const size_t x = text.find_first_of("xX");
+  const size_t at = text.find('@');
+  if (x == std::string_view::npos || at == std::string_view::npos || at < x) {
+    return std::nullopt;
+  }
+  SizeAndRate size;
+  std::string_view height = text.substr(x + 1, at - x - 1);
+  if (!height.empty() && lower(height.back()) == 'i') {
+    size.interlaced = true;
+    height.remove_suffix(1);
+  }
+  const std::optional<int64_t> w = wholeNumber(text.substr(0, x));
+  const std::optional<int64_t> h = wholeNumber(height);
+  const std::optional<Rational> rate = rateOf(text.substr(at + 1));
+  if (!w || !h || !rate) return std::nullopt;
+  size.width = *w;
+  size.height = *h;
+  size.rate = *rate;
+  return size;
+}
+
+// The word in double quotes.
+std::string quoted(std::string_view word) {
+  std::string text(1, '"');
+  text.append(word);
+  text += '"';
+  return text;
+}
+
+ModeNameLine problemAt(long column, std::string text) {
+  ModeNameLine line;
+  line.column = column;
+  line.problem = std::move(text);
+  return line;
+}
+
+ModeNameLine fromFormula(std::variant<ModeRecord, std::string> formed,
+                         long column) {
+  if (auto* problem = std::get_if<std::string>(&formed)) {
+    return problemAt(column, *problem);
+  }
+  ModeNameLine line;
+  line.mode = std::get<ModeRecord>(formed);
+  return line;
+}
+
+}  // namespace
+
+ModeNameLine readModeName(std::string_view text) {
+  const std::vector<Word> words = wordsOf(text);
+  if (words.empty()) return {};
+  const Word& first = words[0];
+  const std::optional<SizeAndRate> size = sizeAndRateOf(first.text);
+  if (!size) {
+    return problemAt(first.column,
+                     quoted(first.text) +
+                         " names no mode (WIDTHxHEIGHT@RATE, with rb, "
+                         "rb2 or gtf after it)");
+  }
+  std::vector<std::string_view> options;
+  for (size_t i = 1; i < words.size(); ++i) options.push_back(words[i].text);
+  auto only = [&](size_t count) { return options.size() <= count; };
+  if (options.empty() || named(options[0], "cvt")) {
+    if (!only(1)) return problemAt(words[2].column, "one formula a line");
+    return fromFormula(cvtMode({size->width, size->height, size->rate,
+                                size->interlaced, CvtBlanking::kNormal}),
+                       first.column);
+  }
+  if (named(options[0], "rb") || named(options[0], "rb2")) {
+    CvtRequest request{size->width, size->height, size->rate, size->interlaced,
+                       named(options[0], "rb") ? CvtBlanking::kReduced
+                                               : CvtBlanking::kReducedV2};
+    if (options.size() == 2 && named(options[0], "rb2") &&
+        named(options[1], "video")) {
+      request.videoOptimized = true;
+    } else if (!only(1)) {
+      return problemAt(
+          words[2].column,
+          quoted(options[1]) + " is not known here (video, after rb2)");
+    }
+    return fromFormula(cvtMode(request), first.column);
+  }
+  if (named(options[0], "gtf")) {
+    if (!only(1)) return problemAt(words[2].column, "one formula a line");
+    return fromFormula(
+        gtfMode({size->width, size->height, size->rate, size->interlaced, {}}),
+        first.column);
+  }
+  return problemAt(words[1].column,
+                   quoted(options[0]) + " is no formula (cvt, rb, rb2, gtf)");
+}
+
+}  // namespace vorelta

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "standards/mode_name.h"
+
+#include <gtest/gtest.h>
+
+namespace vorelta {
+namespace {
+
+TEST(ModeNameTest, NamesEveryFormula) {
+  struct Case {
+    const char* line;
+    const char* header;
+  };
+  for (const Case& c : {
+           Case{"1920x1080@60", "[1920x1080 @ 60.000 Hz, CVT]"},
+           Case{"  1920X1080@60 CVT  # a comment",
+                "[1920x1080 @ 60.000 Hz, CVT]"},
+           Case{"1920x1080@60 rb", "[1920x1080 @ 60.000 Hz, CVT-RB]"},
+           Case{"1920x1080@59.94 RB2", "[1920x1080 @ 59.940 Hz, CVT-RB2]"},
+           Case{"1920x1080@60 rb2 video", "[1920x1080 @ 60.000 Hz, CVT-RB2]"},
+           Case{"1920x1080i@60", "[1920x1080i @ 60.000 Hz, CVT]"},
+           Case{"1024x768@85 gtf", "[1024x768 @ 85.000 Hz, GTF]"},
+       }) {
+    SCOPED_TRACE(c.line);
+    const ModeNameLine read = readModeName(c.line);
+    ASSERT_TRUE(read.mode) << read.problem;
+    EXPECT_STREQ(read.mode->header.data(), c.header);
+  }
+  EXPECT_FALSE(readModeName("   # nothing but a comment").mode);
+  EXPECT_TRUE(readModeName("").problem.empty());
+}
+
+TEST(ModeNameTest, ALineThatNamesNoModeIsToldWhere) {
+  struct Case {
+    const char* line;
+    long column;
+    const char* problem;
+  };
+  for (const Case& c : {
+           Case{"1920x1080", 1,
+                "\"1920x1080\" names no mode (WIDTHxHEIGHT@RATE, with rb, rb2 "
+                "or gtf after it)"},
+           Case{"1920x1080@6O", 1,
+                "\"1920x1080@6O\" names no mode (WIDTHxHEIGHT@RATE, with rb, "
+                "rb2 or gtf after it)"},
+           Case{"1920x1080@60 rb3", 14,
+                "\"rb3\" is no formula (cvt, rb, rb2, gtf)"},
+           Case{"1920x1080@60 rb video", 17,
+                "\"video\" is not known here (video, after rb2)"},
+           Case{"1920x1080@0", 1,
+                "a CVT mode's refresh rate is above 0 and at most 1000 Hz"},
+       }) {
+    SCOPED_TRACE(c.line);
+    const ModeNameLine read = readModeName(c.line);
+    EXPECT_FALSE(read.mode);
+    EXPECT_EQ(read.column, c.column);
+    EXPECT_EQ(read.problem, c.problem);
+  }
+}
+
+}  // namespace
+}  // namespace vorelta

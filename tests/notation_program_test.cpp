@@ -237,8 +237,9 @@ TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
        std::vector<std::vector<std::string>>{{"--from", "x", "f"},
                                              {"--to=x"}}) {
     RunResult r = runProgram(dir.path(), arguments);
-    EXPECT_EQ(r.err,
-              "vorelta: unknown notation 'x' (timing, mon, edid, modeline, mode)\n");
+    EXPECT_EQ(
+        r.err,
+        "vorelta: unknown notation 'x' (timing, mon, edid, modeline, mode)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }

@@ -5,7 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include "mode/values.h"
 #include "standards/cvt.h"
+#include "standards/dmt.h"
 #include "standards/gtf.h"
 
 namespace vorelta {
@@ -133,12 +135,54 @@ ModeNameLine fromFormula(std::variant<ModeRecord, std::string> formed,
   return line;
 }
 
+// "0x52" or "82".
+std::optional<int64_t> codeOf(std::string_view text) {
+  if (text.size() > 2 && text[0] == '0' && lower(text[1]) == 'x') {
+    int64_t value = 0;
+    const std::string_view digits = text.substr(2);
+    const auto result = std::from_chars(
+        digits.data(), digits.data() + digits.size(), value, 16);
+    if (result.ec != std::errc() ||
+        result.ptr != digits.data() + digits.size()) {
+      return std::nullopt;
+    }
+    return value;
+  }
+  return wholeNumber(text);
+}
+
+// "0x52": the form the standard numbers its modes in.
+std::string hexCode(int64_t code) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "0x";
+  text += kDigits[code >> 4 & 0xF];
+  text += kDigits[code & 0xF];
+  return text;
+}
+
+ModeNameLine fromDmt(const std::vector<Word>& words) {
+  if (words.size() != 2) {
+    return problemAt(words[0].column, "\"dmt\" takes one ID: dmt 0x52");
+  }
+  const std::optional<int64_t> id = codeOf(words[1].text);
+  const DmtMode* dmt = id ? dmtModeWithId(static_cast<int>(*id)) : nullptr;
+  if (dmt == nullptr) {
+    return problemAt(words[1].column,
+                     quoted(words[1].text) + " is no DMT ID (0x01 to 0x58)");
+  }
+  ModeNameLine line;
+  line.mode = modeOf(*dmt);
+  setHeaderName(*line.mode, std::string(dmt->name) + ", DMT " + hexCode(*id));
+  return line;
+}
+
 }  // namespace
 
 ModeNameLine readModeName(std::string_view text) {
   const std::vector<Word> words = wordsOf(text);
   if (words.empty()) return {};
   const Word& first = words[0];
+  if (named(first.text, "dmt")) return fromDmt(words);
   const std::optional<SizeAndRate> size = sizeAndRateOf(first.text);
   if (!size) {
     return problemAt(first.column,

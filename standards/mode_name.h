@@ -26,6 +26,7 @@ struct ModeNameLine {
 ///                          "rb2 video" its 1000/1001 clock
 ///   1920x1080@59.94 gtf    GTF's default curve
 ///   1920x1080i@60          interlaced (60 frames, 120 fields a second)
+///   dmt 0x52               a mode of VESA's DMT, by its ID (or "dmt 82")
 /// The rate is a decimal number of Hz; the words in any case.
 ModeNameLine readModeName(std::string_view line);
 

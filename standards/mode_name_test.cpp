@@ -20,6 +20,8 @@ TEST(ModeNameTest, NamesEveryFormula) {
            Case{"1920x1080@60 rb2 video", "[1920x1080 @ 60.000 Hz, CVT-RB2]"},
            Case{"1920x1080i@60", "[1920x1080i @ 60.000 Hz, CVT]"},
            Case{"1024x768@85 gtf", "[1024x768 @ 85.000 Hz, GTF]"},
+           Case{"dmt 0x52", "[1920x1080 @ 60 Hz, DMT 0x52]"},
+           Case{"DMT 4", "[640x480 @ 60 Hz, DMT 0x04]"},
        }) {
     SCOPED_TRACE(c.line);
     const ModeNameLine read = readModeName(c.line);
@@ -47,6 +49,8 @@ TEST(ModeNameTest, ALineThatNamesNoModeIsToldWhere) {
                 "\"rb3\" is no formula (cvt, rb, rb2, gtf)"},
            Case{"1920x1080@60 rb video", 17,
                 "\"video\" is not known here (video, after rb2)"},
+           Case{"dmt 0x59", 5, "\"0x59\" is no DMT ID (0x01 to 0x58)"},
+           Case{"dmt", 1, "\"dmt\" takes one ID: dmt 0x52"},
            Case{"1920x1080@0", 1,
                 "a CVT mode's refresh rate is above 0 and at most 1000 Hz"},
        }) {

@@ -7,6 +7,10 @@
 #include <map>
 
 #include "mode/values.h"
+#include "standards/cvt.h"
+#include "standards/dmt.h"
+#include "standards/established.h"
+#include "standards/gtf.h"
 
 namespace vorelta {
 namespace {
@@ -220,10 +224,16 @@ class EdidReading {
       if (b[0] == 0x02) readCtaBlock(block);
       if (b[0] == 0x70) readDisplayIdBlock(block);
     }
-    if (namedModes_ > 0) {
-      note(std::to_string(namedModes_) +
-           " established, standard and CTA-861 short timings name modes by "
-           "size and rate only; they are not converted");
+    if (repeated_ > 0) {
+      note(std::to_string(repeated_) +
+           (repeated_ == 1 ? " mode is" : " modes are") +
+           " named again by another code; each is written once");
+    }
+    if (unknownCodes_ > 0) {
+      note(
+          std::to_string(unknownCodes_) +
+          (unknownCodes_ == 1 ? " short timing names" : " short timings name") +
+          " a mode no table here holds; not converted");
     }
     return std::move(contents_);
   }
@@ -284,19 +294,177 @@ class EdidReading {
 
   void readBaseBlock() {
     const uint8_t* b = blockAt(0);
-    // Established timings: bytes 35 and 36 and the top bit of 37.
-    namedModes_ += std::popcount(unsigned{b[35]}) +
-                   std::popcount(unsigned{b[36]}) + (b[37] >> 7);
-    // Standard timings: eight pairs at 38, "01 01" where unused.
-    for (size_t at = 38; at < 54; at += 2) {
-      if (!(b[at] == 0x01 && b[at + 1] == 0x01) && b[at] != 0) ++namedModes_;
-    }
     for (size_t at = 54, n = 1; at + kDescriptorSize <= 126;
          at += kDescriptorSize, ++n) {
       if (little16(b + at) != 0) {
         addTiming(fromDescriptor(b + at), where(0, "detailed timing", n));
       }
     }
+    // After the detailed timings, the preferred one first: the modes the
+    // block names by code, in the order of its bytes.
+    readEstablishedTimings(b);
+    for (size_t at = 38; at < 54; at += 2) readStandardTiming(b + at);
+    for (size_t at = 54; at + kDescriptorSize <= 126; at += kDescriptorSize) {
+      const uint8_t* d = b + at;
+      if (little16(d) != 0 || d[2] != 0) continue;  // no display descriptor
+      if (d[3] == 0xFA) {
+        for (size_t i = 5; i + 2 <= 17; i += 2) readStandardTiming(d + i);
+      } else if (d[3] == 0xF7) {
+        readEstablishedTimingsIII(d);
+      } else if (d[3] == 0xF8) {
+        for (size_t i = 6; i + 3 <= kDescriptorSize; i += 3) readCvtCode(d + i);
+      }
+    }
+  }
+
+  // Established timings I and II: bytes 0x23 to 0x25, a bit a mode.
+  void readEstablishedTimings(const uint8_t* b) {
+    for (int byte = 0x23; byte <= 0x25; ++byte) {
+      for (int bit = 7; bit >= 0; --bit) {
+        if ((b[byte] >> bit & 1) == 0) continue;
+        if (std::optional<ModeRecord> mode = establishedTimingMode(byte, bit)) {
+          addNamedMode(*mode, sourceOf(*mode, "established"));
+        }
+      }
+    }
+  }
+
+  // Established timings III: the bits of descriptor 0xF7, bytes 6 to 11.
+  void readEstablishedTimingsIII(const uint8_t* d) {
+    for (int byte = 6; byte <= 11; ++byte) {
+      for (int bit = 7; bit >= 0; --bit) {
+        if ((d[byte] >> bit & 1) == 0) continue;
+        if (std::optional<ModeRecord> mode =
+                establishedTimingIIIMode(byte, bit)) {
+          addNamedMode(*mode, sourceOf(*mode, "established"));
+        }
+      }
+    }
+  }
+
+  // A standard timing: the width in cells of 8 less 31, the aspect ratio
+  // and the refresh rate less 60. A DMT mode where DMT gives the code; else
+  // CVT's for EDID 1.4, GTF's before it.
+  void readStandardTiming(const uint8_t* code) {
+    if ((code[0] == 0x01 && code[1] == 0x01) || code[0] == 0x00) return;
+    const uint16_t both = static_cast<uint16_t>(code[0] << 8 | code[1]);
+    if (const DmtMode* dmt = dmtModeWithStandardCode(both)) {
+      addNamedMode(modeOf(*dmt), dmtSource(dmt->id));
+      return;
+    }
+    const int64_t width = (int64_t{code[0]} + 31) * 8;
+    // 16:10, but 1:1 before EDID 1.3; 4:3; 5:4; 16:9.
+    const bool before13 = blockAt(0)[0x12] == 1 && blockAt(0)[0x13] < 3;
+    constexpr int64_t kAspects[4][2] = {{16, 10}, {4, 3}, {5, 4}, {16, 9}};
+    const int aspect = code[1] >> 6;
+    const int64_t height =
+        aspect == 0 && before13
+            ? width
+            : width * kAspects[aspect][1] / kAspects[aspect][0];
+    const Rational rate = int64_t{code[1] & 0x3F} + 60;
+    formulaMode(width, height, rate, CvtBlanking::kNormal);
+  }
+
+  // A CVT 3-byte code: the lines, the aspect ratio, and a bit for each
+  // rate and blanking supported.
+  void readCvtCode(const uint8_t* code) {
+    if (code[0] == 0 && code[1] == 0 && code[2] == 0) return;
+    const int64_t lines = ((int64_t{code[1] >> 4} << 8 | code[0]) + 1) * 2;
+    constexpr int64_t kAspects[4][2] = {{4, 3}, {16, 9}, {16, 10}, {15, 9}};
+    const int aspect = code[1] >> 2 & 3;
+    const int64_t width =
+        8 * (lines * kAspects[aspect][0] / kAspects[aspect][1] / 8);
+    struct Supported {
+      int bit;
+      int64_t rate;
+      CvtBlanking blanking;
+    };
+    constexpr Supported kSupported[] = {
+        {4, 50, CvtBlanking::kNormal},  {3, 60, CvtBlanking::kNormal},
+        {2, 75, CvtBlanking::kNormal},  {1, 85, CvtBlanking::kNormal},
+        {0, 60, CvtBlanking::kReduced},
+    };
+    for (const Supported& s : kSupported) {
+      if ((code[2] >> s.bit & 1) != 0) {
+        cvtFormula(width, lines, Rational(s.rate), s.blanking);
+      }
+    }
+  }
+
+  void formulaMode(int64_t width, int64_t height, Rational rate,
+                   CvtBlanking blanking) {
+    const uint8_t* b = blockAt(0);
+    if (b[0x12] == 1 && b[0x13] >= 4) {
+      cvtFormula(width, height, rate, blanking);
+      return;
+    }
+    const auto formed = gtfMode({width, height, rate, false, {}});
+    if (const auto* mode = std::get_if<ModeRecord>(&formed)) {
+      addNamedMode(*mode, "GTF");
+    } else {
+      ++unknownCodes_;
+    }
+  }
+
+  void cvtFormula(int64_t width, int64_t height, Rational rate,
+                  CvtBlanking blanking) {
+    const auto formed = cvtMode({width, height, rate, false, blanking});
+    if (const auto* mode = std::get_if<ModeRecord>(&formed)) {
+      addNamedMode(*mode, blanking == CvtBlanking::kReduced ? "CVT-RB" : "CVT");
+    } else {
+      ++unknownCodes_;
+    }
+  }
+
+  // "DMT 0x52" for a mode of DMT's, else `otherwise`.
+  static std::string sourceOf(const ModeRecord& mode, const char* otherwise) {
+    for (const DmtMode& dmt : dmtModes()) {
+      if (sameMode(modeOf(dmt), mode)) return dmtSource(dmt.id);
+    }
+    return otherwise;
+  }
+
+  static std::string dmtSource(int id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "DMT 0x%02X", id);
+    return text;
+  }
+
+  static bool sameMode(const ModeRecord& a, const ModeRecord& b) {
+    return a.pixelClockKHz == b.pixelClockKHz &&
+           a.pixelClockHz == b.pixelClockHz && a.hDisp == b.hDisp &&
+           a.hFrontPorch == b.hFrontPorch && a.hSync == b.hSync &&
+           a.hBackPorch == b.hBackPorch && a.vDisp == b.vDisp &&
+           a.vFrontPorch == b.vFrontPorch && a.vSync == b.vSync &&
+           a.vBackPorch == b.vBackPorch && a.hSyncPolarity == b.hSyncPolarity &&
+           a.vSyncPolarity == b.vSyncPolarity &&
+           (a.interlace != 0) == (b.interlace != 0) &&
+           a.frameCounts == b.frameCounts && a.doublescan == b.doublescan &&
+           a.sync == b.sync;
+  }
+
+  // A mode the EDID names by a code: written once, whatever names it
+  // again; its header names the monitor and where the mode comes from.
+  void addNamedMode(ModeRecord mode, const std::string& source) {
+    for (const ModeRecord& written : contents_.modes) {
+      if (sameMode(written, mode)) {
+        ++repeated_;
+        return;
+      }
+    }
+    nameMode(mode, name_ + ", " + source);
+    contents_.modes.push_back(mode);
+  }
+
+  // "[1920x1080 @ 60.000 Hz, NAME]", with " #2" where it would repeat.
+  void nameMode(ModeRecord& mode, const std::string& after) {
+    std::string name = modeSize(mode) + " @ " +
+                       thousandthsText(refreshMilliHertz(mode)) + " Hz, " +
+                       after;
+    if (const int seen = ++headersSeen_[name]; seen > 1) {
+      name += std::string(" #") + std::to_string(seen);
+    }
+    setHeaderName(mode, name);
   }
 
   void readCtaBlock(size_t block) {
@@ -308,7 +476,7 @@ class EdidReading {
     for (size_t at = 4; at < timingsAt;) {
       const size_t length = b[at] & 0x1F;
       if ((b[at] >> 5) == 2) {
-        namedModes_ += static_cast<int>(std::min(length, timingsAt - at - 1));
+        unknownCodes_ += static_cast<int>(std::min(length, timingsAt - at - 1));
       }
       at += 1 + length;
     }
@@ -403,13 +571,7 @@ class EdidReading {
            " pixels and " + std::to_string(t.vBorder) +
            " lines is not counted in the display");
     }
-    std::string name = modeSize(mode) + " @ " +
-                       thousandthsText(refreshMilliHertz(mode)) + " Hz, " +
-                       name_;
-    if (const int seen = ++headersSeen_[name]; seen > 1) {
-      name += std::string(" #") + std::to_string(seen);
-    }
-    setHeaderName(mode, name);
+    nameMode(mode, name_);
     mode.origin = origin_;
     contents_.modes.push_back(mode);
   }
@@ -417,7 +579,8 @@ class EdidReading {
   std::span<const uint8_t> bytes_;
   EdidContents contents_;
   std::string name_;
-  int namedModes_ = 0;
+  int unknownCodes_ = 0;  // short timings that name no mode known here
+  int repeated_ = 0;      // modes named by codes already written
   std::map<std::string, int> headersSeen_;
   ModeOrigin origin_;
 };

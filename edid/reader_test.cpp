@@ -273,10 +273,12 @@ TEST(EdidReaderTest, NotesAndWarningsOfTimingsThatSayLessOrTooMuch) {
   base[39] = 0xC0;
   vorelta_test::fixChecksums(base);
   const EdidContents contents = readEdid(base);
-  ASSERT_EQ(contents.modes.size(), 1u);
+  // The detailed timing, then 640x480 and 800x600 of the established bits
+  // and 1920x1080 of the standard timing.
+  ASSERT_EQ(contents.modes.size(), 4u);
   EXPECT_EQ(contents.modes[0].hSyncPolarity, polarityFromChar('?'));
   EXPECT_EQ(contents.modes[0].vSyncPolarity, polarityFromChar('?'));
-  ASSERT_EQ(contents.messages.size(), 3u);
+  ASSERT_EQ(contents.messages.size(), 2u);
   EXPECT_EQ(contents.messages[0].text,
             "block 0, detailed timing 1: the sync is analog composite, so "
             "it has no polarities; H_SYNC_POL and V_SYNC_POL are ?");
@@ -284,9 +286,40 @@ TEST(EdidReaderTest, NotesAndWarningsOfTimingsThatSayLessOrTooMuch) {
             "block 0, detailed timing 2: the sync (offset 110, width 511) "
             "lies beyond the horizontal blanking of 370; not converted");
   EXPECT_TRUE(contents.messages[1].timingNotConverted);
-  EXPECT_EQ(contents.messages[2].text,
-            "3 established, standard and CTA-861 short timings name modes by "
-            "size and rate only; they are not converted");
+}
+
+// The modes a base block names by code: established and standard timings
+// (DMT's where DMT gives the code, else CVT's in EDID 1.4 and GTF's
+// before), the established timings III and the CVT 3-byte codes; each
+// written once, after the detailed timings.
+TEST(EdidReaderTest, ModesNamedByCodeAreConvertedOnce) {
+  std::array<uint8_t, 18> cvtCodes{};
+  cvtCodes[3] = 0xF8;
+  cvtCodes[5] = 0x01;
+  cvtCodes[6] = 0x1B;  // 1080 lines: (0x21B + 1) * 2
+  cvtCodes[7] = 0x24;  // 16:9
+  cvtCodes[8] = 0x09;  // 60 Hz, and 60 Hz reduced blanking
+  Bytes base = baseBlock({k1080p, cvtCodes});
+  base[0x23] = 0x20;  // 640x480 @ 60 Hz
+  base[38] = 0xD1;    // 1920x1080 @ 60 Hz: DMT 0x52, as the detailed one
+  base[39] = 0xC0;
+  base[40] = 0xA9;  // 1600x900 @ 70 Hz (16:9): no DMT mode
+  base[41] = 0xCA;
+  vorelta_test::fixChecksums(base);
+  const EdidContents contents = readEdid(base);
+  std::vector<std::string> headers;
+  for (const ModeRecord& mode : contents.modes) {
+    headers.emplace_back(mode.header.data());
+  }
+  EXPECT_EQ(headers, (std::vector<std::string>{
+                         "[1920x1080 @ 60.000 Hz, VRL 2401]",
+                         "[640x480 @ 59.940 Hz, VRL 2401, DMT 0x04]",
+                         "[1600x900 @ 69.839 Hz, VRL 2401, CVT]",
+                         "[1920x1080 @ 59.963 Hz, VRL 2401, CVT]",
+                         "[1920x1080 @ 59.934 Hz, VRL 2401, CVT-RB]"}));
+  ASSERT_EQ(contents.messages.size(), 1u);
+  EXPECT_EQ(contents.messages[0].text,
+            "1 mode is named again by another code; each is written once");
 }
 
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {

@@ -22,8 +22,8 @@ std::string progress(const std::string& name) {
 // What the dialogue ends with for the example panel: its note.
 std::string panelNote(const std::string& name) {
   return progress(name) + name +
-         ": note: 7 established, standard and CTA-861 short timings name "
-         "modes by size and rate only; they are not converted\n";
+         ": note: 4 short timings name a mode no table here holds; not "
+         "converted\n";
 }
 
 bool endsWith(const std::string& text, const std::string& end) {

@@ -525,16 +525,25 @@ class EdidReading {
            std::string(kind) + " " + std::to_string(n);
   }
 
+  // The blanking holds the borders, one on each side of the display, and
+  // the sync offset counts from the end of the border: the front porch is
+  // the border and the offset, the back porch the rest with the other
+  // border. 640x480 with borders of 8 is 640 656 752 800.
   void addTiming(const DetailedTiming& t, const std::string& place) {
-    const int64_t hBack = t.hBlank - t.hOffset - t.hSync;
-    const int64_t vBack = t.vBlank - t.vOffset - t.vSync;
+    const int64_t hFront = t.hBorder + t.hOffset;
+    const int64_t vFront = t.vBorder + t.vOffset;
+    const int64_t hBack = t.hBlank - hFront - t.hSync;
+    const int64_t vBack = t.vBlank - vFront - t.vSync;
     if (hBack < 0 || vBack < 0) {
+      const bool h = hBack < 0;
+      const int64_t border = h ? t.hBorder : t.vBorder;
       warn(place + ": the sync (offset " +
-               std::to_string(hBack < 0 ? t.hOffset : t.vOffset) + ", width " +
-               std::to_string(hBack < 0 ? t.hSync : t.vSync) +
-               ") lies beyond the " + (hBack < 0 ? "horizontal" : "vertical") +
-               " blanking of " +
-               std::to_string(hBack < 0 ? t.hBlank : t.vBlank) +
+               std::to_string(h ? t.hOffset : t.vOffset) + ", width " +
+               std::to_string(h ? t.hSync : t.vSync) +
+               (border != 0 ? ", after a border of " + std::to_string(border)
+                            : std::string()) +
+               ") lies beyond the " + (h ? "horizontal" : "vertical") +
+               " blanking of " + std::to_string(h ? t.hBlank : t.vBlank) +
                "; not converted",
            true);
       return;
@@ -542,11 +551,11 @@ class EdidReading {
     ModeRecord mode;
     mode.pixelClockKHz = t.clockKHz;
     mode.hDisp = t.hActive;
-    mode.hFrontPorch = t.hOffset;
+    mode.hFrontPorch = hFront;
     mode.hSync = t.hSync;
     mode.hBackPorch = hBack;
     mode.vDisp = t.vActive;
-    mode.vFrontPorch = t.vOffset;
+    mode.vFrontPorch = vFront;
     mode.vSync = t.vSync;
     // A field of an interlaced mode is half a line longer than its counts:
     // that half line is counted whole, at the end of the back porch.
@@ -569,7 +578,7 @@ class EdidReading {
     if (t.hBorder != 0 || t.vBorder != 0) {
       note(place + ": a border of " + std::to_string(t.hBorder) +
            " pixels and " + std::to_string(t.vBorder) +
-           " lines is not counted in the display");
+           " lines lies in the blanking, counted in the porches");
     }
     nameMode(mode, name_);
     mode.origin = origin_;

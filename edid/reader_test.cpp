@@ -322,6 +322,25 @@ TEST(EdidReaderTest, ModesNamedByCodeAreConvertedOnce) {
             "1 mode is named again by another code; each is written once");
 }
 
+// A border lies in the blanking, and the sync offset counts from its end:
+// DMT's 640x480 as a monitor gives it, with its borders of 8.
+TEST(EdidReaderTest, BordersAreCountedInThePorches) {
+  const std::array<uint8_t, 18> bordered = {0xd6, 0x09, 0x80, 0xa0, 0x20, 0xe0,
+                                            0x2d, 0x10, 0x08, 0x60, 0x22, 0x00,
+                                            0xdc, 0x0c, 0x11, 0x08, 0x08, 0x18};
+  Bytes base = baseBlock({bordered});
+  vorelta_test::fixChecksums(base);
+  const EdidContents contents = readEdid(base);
+  ASSERT_EQ(contents.modes.size(), 1u);
+  const ModeRecord& m = contents.modes[0];
+  EXPECT_EQ((std::array{m.hDisp, m.hFrontPorch, m.hSync, m.hBackPorch}),
+            (std::array<int64_t, 4>{640, 16, 96, 48}));
+  EXPECT_EQ((std::array{m.vDisp, m.vFrontPorch, m.vSync, m.vBackPorch}),
+            (std::array<int64_t, 4>{480, 10, 2, 33}));
+  EXPECT_EQ(m.hBorder, 8);
+  EXPECT_EQ(m.vBorder, 8);
+}
+
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {
   const Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
   EXPECT_EQ(readEdid(Bytes(edid.begin(), edid.begin() + 255)).modes.size(), 1u);

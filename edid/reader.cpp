@@ -476,14 +476,24 @@ class EdidReading {
     for (size_t at = 4; at < timingsAt;) {
       const size_t length = b[at] & 0x1F;
       if ((b[at] >> 5) == 2) {
-        unknownCodes_ += static_cast<int>(std::min(length, timingsAt - at - 1));
+        const size_t end = std::min(at + 1 + length, timingsAt);
+        // VIC 0 is no code: padding.
+        unknownCodes_ += static_cast<int>(std::count_if(
+            b + at + 1, b + end, [](uint8_t x) { return x != 0; }));
       }
       at += 1 + length;
     }
     for (size_t at = timingsAt, n = 1; at + kDescriptorSize < kEdidBlockSize;
          at += kDescriptorSize, ++n) {
-      if (little16(b + at) == 0) break;  // padding after the last
-      addTiming(fromDescriptor(b + at), where(block, "detailed timing", n));
+      // Padding, all zero, ends them; a descriptor of clock 0 is a display
+      // descriptor, which some blocks put between detailed timings.
+      const uint8_t* d = b + at;
+      if (std::all_of(d, d + kDescriptorSize,
+                      [](uint8_t x) { return x == 0; })) {
+        break;
+      }
+      if (little16(d) == 0) continue;
+      addTiming(fromDescriptor(d), where(block, "detailed timing", n));
     }
   }
 

@@ -341,6 +341,16 @@ TEST(EdidReaderTest, BordersAreCountedInThePorches) {
   EXPECT_EQ(m.vBorder, 8);
 }
 
+// A display descriptor (clock 0) between a CTA-861 block's detailed
+// timings does not end them; padding, all zero, does.
+TEST(EdidReaderTest, CtaTimingsGoOnPastADisplayDescriptor) {
+  Bytes edid = joined(
+      {baseBlock({k1080p}, 1),
+       ctaBlock({k720p, vorelta_test::monitorNameDescriptor("X"), k1080p})});
+  vorelta_test::fixChecksums(edid);
+  EXPECT_EQ(readEdid(edid).modes.size(), 3u);
+}
+
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {
   const Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
   EXPECT_EQ(readEdid(Bytes(edid.begin(), edid.begin() + 255)).modes.size(), 1u);

@@ -29,12 +29,12 @@ _vorelta_options_ended() {
 _vorelta() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
-  local options='-d --decode -o --output -a --append --from --to --mode -q --quiet --strict -h --help --version'
+  local options='-d --decode -o --output -a --append --from --to --mode --pick -q --quiet --strict -h --help --version'
   COMPREPLY=()
   # The FILE of -o or -a: any file.
   case $prev in
     --from|--to)
-      mapfile -t COMPREPLY < <(compgen -W 'timing mon edid modeline mode' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'timing mon edid modeline mode list' -- "$cur")
       return 0 ;;
     -o|--output|-a|--append)
       local IFS=$'\n'

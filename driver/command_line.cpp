@@ -41,6 +41,7 @@ constexpr Option kOptions[] = {
     {0, "--from", nullptr, &CommandLine::from, "a notation"},
     {0, "--to", nullptr, &CommandLine::to, "a notation"},
     {0, "--mode", nullptr, nullptr, "a mode", &CommandLine::modes},
+    {0, "--pick", nullptr, nullptr, "the modes to keep", &CommandLine::picks},
 };
 
 void noteUnknown(CommandLine& line, std::string option) {

@@ -28,6 +28,7 @@ struct CommandLine {
   std::optional<std::string> from;    // --from NOTATION: the input's notation
   std::optional<std::string> to;      // --to NOTATION: the output's notation
   std::vector<std::string> modes;     // --mode TEXT, each: modes by name
+  std::vector<std::string> picks;     // --pick WHICH, each: modes chosen
   /// The first option that is not known, as written ("-x", "--frob"), or
   /// empty. A short one is reported alone even when joined to others.
   std::string unknownOption;

@@ -2,6 +2,8 @@
 #include "driver/driver.h"
 
 #include <array>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,10 +19,12 @@
 #include "driver/usage.h"
 #include "driver/version.h"
 #include "driver/warning.h"
+#include "mode/values.h"
 #include "mon/writer.h"
 #include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
+#include "platform/wildcard_match.h"
 #include "timing/arithmetic.h"
 #include "timing/reader.h"
 
@@ -200,7 +204,7 @@ bool warningsAmongRecords(const OutputStream& out) {
 // appending to `target`, each header it already holds is told too.
 void convertModes(int fd, InputStream& in, OutputStream& out,
                   const Conversion& conversion, Reporter& reporter,
-                  const FileTarget* target) {
+                  const FileTarget* target, const CommandLine& commandLine) {
   TimingRecord record;
   const SourceInput input{fd, in, record,
                           reporter.listening() && warningsAmongRecords(out),
@@ -219,9 +223,10 @@ void convertModes(int fd, InputStream& in, OutputStream& out,
     }
   };
   const bool appending = target != nullptr && target->appends();
-  walkRecords(
-      *source, *sink, out, reporter,
-      reporter.listening() && appending ? &noteRepeatedHeader : nullptr);
+  const ModePicker pick(commandLine.picks);
+  walkRecords(*source, *sink, out, reporter,
+              reporter.listening() && appending ? &noteRepeatedHeader : nullptr,
+              commandLine.picks.empty() ? nullptr : &pick);
   reporter.tellUnshown();
 }
 
@@ -298,7 +303,7 @@ int convertInput(int fd, InputStream& in, std::string_view name,
   int status = kExitSuccess;
   Reporter reporter(name, commandLine.quiet,
                     !commandLine.quiet || commandLine.strict);
-  convertModes(fd, in, out, conversion, reporter, target.get());
+  convertModes(fd, in, out, conversion, reporter, target.get(), commandLine);
   if (reporter.failed()) status = kExitFailure;
   const bool warned = reporter.warned();
   out.handOnAll();
@@ -351,11 +356,56 @@ void convertRecord(ModeSource& source, ModeSink& sink, ModeRecord& mode,
   sink.write(mode);
 }
 
+ModePicker::ModePicker(const std::vector<std::string>& picks) {
+  for (const std::string& pick : picks) {
+    for (size_t at = 0; at <= pick.size();) {
+      size_t end = pick.find(',', at);
+      if (end == std::string::npos) end = pick.size();
+      const std::string part = pick.substr(at, end - at);
+      at = end + 1;
+      long first = 0;
+      long last = 0;
+      char rest = 0;
+      if (std::sscanf(part.c_str(), "%ld-%ld%c", &first, &last, &rest) == 2 ||
+          (std::sscanf(part.c_str(), "%ld%c", &first, &rest) == 1 &&
+           (last = first) != 0)) {
+        if (first >= 1 && last >= first) {
+          ranges_.push_back({first, last});
+          continue;
+        }
+      }
+      if (hasWildcards(part) ||
+          (!part.empty() &&
+           !std::isdigit(static_cast<unsigned char>(part[0])))) {
+        patterns_.push_back(part);
+      } else if (unreadable_.empty()) {
+        unreadable_ = part;
+      }
+    }
+  }
+}
+
+bool ModePicker::keeps(const ModeRecord& mode) const {
+  for (const Range& range : ranges_) {
+    if (mode.origin.number >= range.first && mode.origin.number <= range.last) {
+      return true;
+    }
+  }
+  for (const std::string& pattern : patterns_) {
+    if (wildcardMatch(pattern, headerName(mode))) return true;
+  }
+  return false;
+}
+
 long walkRecords(ModeSource& source, ModeSink& sink, const OutputStream& out,
-                 Report& report, const ModeHandler* onMode) {
+                 Report& report, const ModeHandler* onMode,
+                 const ModePicker* pick) {
   ModeRecord mode;
   long modes = 0;
+  long number = 0;
   while (source.next(mode)) {
+    mode.origin.number = ++number;
+    if (pick != nullptr && !pick->keeps(mode)) continue;
     convertRecord(source, sink, mode, report);
     ++modes;
     if (onMode) (*onMode)(mode, source.lineOfMode(mode));
@@ -393,6 +443,12 @@ int runProgram(const CommandLine& commandLine) {
        (commandLine.from && *commandLine.from != "mode"))) {
     say("vorelta: --mode names the modes to convert; no FILE, -d or --from "
         "with it\nTry 'vorelta --help' for more information.\n");
+    return kExitFailure;
+  }
+  if (const ModePicker pick(commandLine.picks); !pick.unreadable().empty()) {
+    say("vorelta: --pick '" + safeForTerminal(pick.unreadable()) +
+        "' names no modes (numbers such as 3, 2-4 or 1,5, or a pattern of "
+        "their names)\nTry 'vorelta --help' for more information.\n");
     return kExitFailure;
   }
   if (commandLine.output && commandLine.append) {

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "checks/record_problem.h"
 #include "driver/command_line.h"
@@ -48,6 +50,27 @@ int runProgram(const CommandLine& commandLine);
 std::optional<FoundFile> chooseInputFile(const char* firstArgument,
                                          const Colours& colours = {});
 
+/// The modes --pick keeps: by their numbers among the input's modes ("3",
+/// "2-4", "1,5") or by a pattern of their names ("*VIC 16*", "1920x1080*";
+/// "*" and "?" as in a file name). None given keeps every mode.
+class ModePicker {
+ public:
+  ModePicker() = default;
+  explicit ModePicker(const std::vector<std::string>& picks);
+  bool keeps(const ModeRecord& mode) const;
+  /// The first pick that is neither numbers nor a pattern, or empty.
+  const std::string& unreadable() const { return unreadable_; }
+
+ private:
+  struct Range {
+    long first = 0;
+    long last = 0;
+  };
+  std::vector<Range> ranges_;
+  std::vector<std::string> patterns_;
+  std::string unreadable_;
+};
+
 /// Told of each mode once it is written, with the line it came from.
 using ModeHandler = std::function<void(const ModeRecord& mode, long line)>;
 
@@ -56,8 +79,11 @@ using ModeHandler = std::function<void(const ModeRecord& mode, long line)>;
 /// `out` has failed; then the source tells what it has left to tell.
 /// `onMode`, when given, is told of every mode written. Returns how many
 /// modes were converted.
+/// Each mode gets its number among the source's (origin.number, from 1);
+/// only those `pick` keeps, when given, are converted.
 long walkRecords(ModeSource& source, ModeSink& sink, const OutputStream& out,
-                 Report& report, const ModeHandler* onMode = nullptr);
+                 Report& report, const ModeHandler* onMode = nullptr,
+                 const ModePicker* pick = nullptr);
 
 /// The timing records of `in` converted into MGA.MON records on `out`, as
 /// a run converts them, through the run's `record`; each problem of a

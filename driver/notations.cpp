@@ -2,6 +2,7 @@
 #include "driver/notations.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,36 @@ class ModelineSink final : public ModeSink {
  private:
   OutputStream& out_;
   Report& report_;
+};
+
+// One line a mode, to choose modes by (--pick) before converting them:
+//   "  3  1920x1080   60.000 Hz   67.500 kHz  148.500 MHz  DTD 1, preferred"
+class ListSink final : public ModeSink {
+ public:
+  ListSink(OutputStream& out, Report&) : out_(out) {}
+
+  void write(const ModeRecord& mode) override {
+    char line[200];
+    const std::string size = modeSize(mode);
+    std::string marks(mode.origin.sourceText());
+    if (mode.origin.preferred) {
+      marks += marks.empty() ? "preferred" : ", preferred";
+    }
+    if (mode.origin.native) marks += marks.empty() ? "native" : ", native";
+    std::snprintf(line, sizeof line,
+                  "%3ld  %-11s %9s Hz %9s kHz %11s MHz  %-26s ",
+                  mode.origin.number, size.c_str(),
+                  thousandthsText(refreshMilliHertz(mode)).c_str(),
+                  thousandthsText(lineRateHertz(mode)).c_str(),
+                  clockMegahertzText(mode).c_str(), marks.c_str());
+    std::string text = line;
+    text += headerName(mode);
+    text += '\n';
+    out_.write(text);
+  }
+
+ private:
+  OutputStream& out_;
 };
 
 // The records of an MGA.MON file; one that cannot be taken as it stands is
@@ -353,9 +384,13 @@ constexpr NotationRow kNotations[] = {
     {"modeline", "X11 modelines (xorg.conf, cvt, gtf, xrandr --newmode)",
      textSource<ModelineSource>, sinkOf<ModelineSink>},
     {"mode",
-     "modes named by the standards' formulas, one a line, read only:\n"
-     "1920x1080@60 (CVT), 1920x1080@60 rb, rb2, 1920x1080@60 gtf",
+     "modes named by the standards' formulas and tables, one a line, read\n"
+     "only: 1920x1080@60 (CVT), 1920x1080@60 rb, rb2, gtf, dmt 0x52",
      textSource<ModeNameSource>, nullptr},
+    {"list",
+     "one line a mode: its number, size, rates, clock and source, written\n"
+     "only; to choose modes by with --pick",
+     nullptr, sinkOf<ListSink>},
 };
 
 std::string namesOf(bool (*has)(const NotationRow&)) {

@@ -453,6 +453,7 @@ class EdidReading {
       }
     }
     nameMode(mode, name_ + ", " + source);
+    mode.origin.setSource(source);
     contents_.modes.push_back(mode);
   }
 
@@ -531,6 +532,11 @@ class EdidReading {
     const bool descriptor = kind == "detailed timing";
     origin_.block = descriptor ? static_cast<int>(block) + 1 : 0;
     origin_.descriptor = descriptor ? static_cast<int>(n) : 0;
+    std::string source =
+        descriptor ? "DTD " + std::to_string(n)
+                   : std::string(kind.substr(0, kind.find(" timing")));
+    if (descriptor && block > 0) source += ", block " + std::to_string(block);
+    origin_.setSource(source);
     return std::string("block ") + std::to_string(block) + ", " +
            std::string(kind) + " " + std::to_string(n);
   }
@@ -592,6 +598,8 @@ class EdidReading {
     }
     nameMode(mode, name_);
     mode.origin = origin_;
+    // The first detailed timing of the base block is the preferred mode.
+    mode.origin.preferred = contents_.modes.empty() && origin_.block == 1;
     contents_.modes.push_back(mode);
   }
 

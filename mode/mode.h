@@ -2,8 +2,10 @@
 #ifndef VORELTA_MODE_MODE_H_
 #define VORELTA_MODE_MODE_H_
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace vorelta {
 
@@ -58,9 +60,21 @@ enum class SyncKind : uint8_t {
 /// modeline), or the EDID block and descriptor (both from 1); 0 where the
 /// notation has no such place.
 struct ModeOrigin {
+  long number = 0;  // the mode's place among its input's modes, from 1
   long line = 0;
   int block = 0;
   int descriptor = 0;
+  /// What named the mode, where a notation says: "DTD 1", "DMT 0x52",
+  /// "VIC 16", "CVT"; empty where none does.
+  std::array<char, 24> source{};
+  bool preferred = false;  // the mode the monitor prefers
+  bool native = false;     // a CTA-861 native mode
+
+  void setSource(std::string_view text) {
+    source.fill('\0');
+    text.copy(source.data(), std::min(text.size(), source.size() - 1));
+  }
+  std::string_view sourceText() const { return source.data(); }
 };
 
 /// The mode that every notation reads into and writes from: what the

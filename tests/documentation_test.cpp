@@ -161,13 +161,13 @@ TEST(DocumentationTest, EveryPlaceNamesTheNotationsOfTheTable) {
     }
     return found;
   };
-  const Options every = {"edid", "mode", "mon", "modeline", "timing"};
+  const Options every = {"edid", "list", "mode", "mon", "modeline", "timing"};
   EXPECT_EQ(within(wordsOfLineWith(zsh, "'--from="), every), read);
   EXPECT_EQ(within(wordsOfLineWith(zsh, "'--to="), every), written);
   EXPECT_EQ(within(wordsOfLineWith(fish, "-l from"), every), read);
   EXPECT_EQ(within(wordsOfLineWith(fish, "-l to"), every), written);
   // bash offers one list for both.
-  EXPECT_EQ(within(wordsOfLineWith(bash, "compgen -W 'timing"), every), read);
+  EXPECT_EQ(within(wordsOfLineWith(bash, "compgen -W 'timing"), every), every);
   const std::string manual = readFile(kSourceDir + "/doc/vorelta.1");
   const std::string notationsSection = manual.substr(
       manual.find(".SH NOTATIONS"),

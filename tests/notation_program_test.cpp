@@ -3,6 +3,7 @@
 // passed around in, X11 modelines in and out, and the round trips through
 // the timing file and through modelines that give the same records back.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -231,22 +232,67 @@ TEST(NotationProgramTest, EveryNotationsModesAreChecked) {
       << early.err;
 }
 
+// Modes named by the standards convert without a file, in any notation;
+// --to list numbers an EDID's modes and --pick keeps those chosen.
+TEST(NotationProgramTest, NamedModesAndTheListToPickFrom) {
+  ScopedTempDir dir;
+  const RunResult cvt =
+      runProgram(dir.path(), {"-q", "--mode", "1920x1080@60", "--mode",
+                              "dmt 0x04", "--to", "modeline"});
+  EXPECT_EQ(cvt.status, 0);
+  EXPECT_NE(cvt.out.find("173.000 1920 2048 2248 2576 1080 1083 1088 1120 "
+                         "-hsync +vsync\n"),
+            std::string::npos)
+      << cvt.out;
+  EXPECT_NE(cvt.out.find("\"640x480 @ 60 Hz, DMT 0x04\" 25.175 640 656 752 "
+                         "800 480 490 492 525 -hsync -vsync\n"),
+            std::string::npos)
+      << cvt.out;
+  const RunResult wrong =
+      runProgram(dir.path(), {"--mode", "1920x1080", "--mode", "640x480@60"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_TRUE(endsWith(wrong.err,
+                       progress("--mode") +
+                           "--mode:1:1: warning: \"1920x1080\" names no mode "
+                           "(WIDTHxHEIGHT@RATE, with rb, rb2 or gtf after "
+                           "it); the line is skipped\n"))
+      << wrong.err;
+  EXPECT_NE(wrong.out.find("[640x480 @ 60.000 Hz, CVT]\r\n"),
+            std::string::npos);
+
+  dir.write("panel.edid", readFile(kExamples + "/panel.edid"));
+  const RunResult list = runProgram(
+      dir.path(), {"-q", "--from", "edid", "--to", "list", "panel.edid"});
+  EXPECT_NE(list.out.find("  1  1920x1080      60.000 Hz    67.500 kHz     "
+                          "148.500 MHz  DTD 1, preferred"),
+            std::string::npos)
+      << list.out;
+  const RunResult picked =
+      runProgram(dir.path(), {"-q", "--from", "edid", "--pick", "3", "--pick",
+                              "*DMT 0x10*", "panel.edid"});
+  EXPECT_EQ(picked.out.substr(0, picked.out.find("\r\n")),
+            "[640x480 @ 59.940 Hz, VORELTA 24, DMT 0x04]");
+  EXPECT_NE(picked.out.find("[1024x768 @ 60.004 Hz, VORELTA 24, DMT 0x10]"),
+            std::string::npos);
+  EXPECT_EQ(std::count(picked.out.begin(), picked.out.end(), '['), 2);
+}
+
 TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
   ScopedTempDir dir;
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--from", "x", "f"},
                                              {"--to=x"}}) {
     RunResult r = runProgram(dir.path(), arguments);
-    EXPECT_EQ(
-        r.err,
-        "vorelta: unknown notation 'x' (timing, mon, edid, modeline, mode)\n");
+    EXPECT_EQ(r.err,
+              "vorelta: unknown notation 'x' (timing, mon, edid, modeline, "
+              "mode, list)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }
   RunResult edid = runProgram(dir.path(), {"--to", "edid", "f"});
-  EXPECT_EQ(
-      edid.err,
-      "vorelta: edid is read, not written (--to timing, mon, modeline)\n");
+  EXPECT_EQ(edid.err,
+            "vorelta: edid is read, not written (--to timing, mon, modeline, "
+            "list)\n");
   EXPECT_EQ(edid.status, 1);
 }
 

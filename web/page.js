@@ -27,7 +27,7 @@
 
   // The notations read and written, as --from and --to name them.
   const notations = () => direction.selectedOptions[0].dataset;
-  const outputNames = {mon: 'MGA.MON', timing: 'modes.txt', modeline: 'modelines.txt'};
+  const outputNames = {mon: 'MGA.MON', timing: 'modes.txt', modeline: 'modelines.txt', list: 'modes.list'};
   const outputName = () => outputNames[notations().to];
   // The first line of each record written, by notation.
   const recordStarts = {mon: /^PIXEL_CLK/gm, timing: /^\[/gm, modeline: /^Modeline /gm};

@@ -125,6 +125,7 @@ ModeNameLine problemAt(long column, std::string text) {
   return line;
 }
 
+// The formula's mode, its source the last word of its name ("CVT-RB").
 ModeNameLine fromFormula(std::variant<ModeRecord, std::string> formed,
                          long column) {
   if (auto* problem = std::get_if<std::string>(&formed)) {
@@ -132,6 +133,8 @@ ModeNameLine fromFormula(std::variant<ModeRecord, std::string> formed,
   }
   ModeNameLine line;
   line.mode = std::get<ModeRecord>(formed);
+  const std::string_view name = headerName(*line.mode);
+  line.mode->origin.setSource(name.substr(name.rfind(", ") + 2));
   return line;
 }
 
@@ -173,6 +176,7 @@ ModeNameLine fromDmt(const std::vector<Word>& words) {
   ModeNameLine line;
   line.mode = modeOf(*dmt);
   setHeaderName(*line.mode, std::string(dmt->name) + ", DMT " + hexCode(*id));
+  line.mode->origin.setSource("DMT " + hexCode(*id));
   return line;
 }
 

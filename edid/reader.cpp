@@ -5,12 +5,14 @@
 #include <bit>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "mode/values.h"
 #include "standards/cvt.h"
 #include "standards/dmt.h"
 #include "standards/established.h"
 #include "standards/gtf.h"
+#include "standards/vic.h"
 
 namespace vorelta {
 namespace {
@@ -430,24 +432,28 @@ class EdidReading {
     return text;
   }
 
+  // The same mode, whether its interlaced counts are a field's or the
+  // frame's.
   static bool sameMode(const ModeRecord& a, const ModeRecord& b) {
+    const FrameCounts fa = frameCountsOf(a);
+    const FrameCounts fb = frameCountsOf(b);
     return a.pixelClockKHz == b.pixelClockKHz &&
            a.pixelClockHz == b.pixelClockHz && a.hDisp == b.hDisp &&
            a.hFrontPorch == b.hFrontPorch && a.hSync == b.hSync &&
-           a.hBackPorch == b.hBackPorch && a.vDisp == b.vDisp &&
-           a.vFrontPorch == b.vFrontPorch && a.vSync == b.vSync &&
-           a.vBackPorch == b.vBackPorch && a.hSyncPolarity == b.hSyncPolarity &&
+           a.hBackPorch == b.hBackPorch && fa.display == fb.display &&
+           fa.frontPorch == fb.frontPorch && fa.sync == fb.sync &&
+           fa.backPorch == fb.backPorch && a.hSyncPolarity == b.hSyncPolarity &&
            a.vSyncPolarity == b.vSyncPolarity &&
            (a.interlace != 0) == (b.interlace != 0) &&
-           a.frameCounts == b.frameCounts && a.doublescan == b.doublescan &&
-           a.sync == b.sync;
+           a.doublescan == b.doublescan && a.sync == b.sync;
   }
 
   // A mode the EDID names by a code: written once, whatever names it
   // again; its header names the monitor and where the mode comes from.
   void addNamedMode(ModeRecord mode, const std::string& source) {
-    for (const ModeRecord& written : contents_.modes) {
+    for (ModeRecord& written : contents_.modes) {
       if (sameMode(written, mode)) {
+        written.origin.native = written.origin.native || mode.origin.native;
         ++repeated_;
         return;
       }
@@ -472,15 +478,27 @@ class EdidReading {
     const uint8_t* b = blockAt(block);
     const size_t timingsAt = b[2];
     if (timingsAt < 4 || timingsAt >= kEdidBlockSize - 1) return;
-    // The data blocks before the timings: a video data block (tag 2) holds
-    // one short video descriptor per byte.
+    // The data blocks before the timings name modes by code; they are
+    // written after the block's detailed timings.
+    std::vector<uint8_t> videoCodes;
+    std::vector<uint8_t> hdmiCodes;
     for (size_t at = 4; at < timingsAt;) {
       const size_t length = b[at] & 0x1F;
-      if ((b[at] >> 5) == 2) {
-        const size_t end = std::min(at + 1 + length, timingsAt);
-        // VIC 0 is no code: padding.
-        unknownCodes_ += static_cast<int>(std::count_if(
-            b + at + 1, b + end, [](uint8_t x) { return x != 0; }));
+      const size_t end = std::min(at + 1 + length, timingsAt);
+      const std::span<const uint8_t> payload(b + at + 1, b + end);
+      switch (b[at] >> 5) {
+        case 2:  // video data block: a short video descriptor a byte
+          videoCodes.insert(videoCodes.end(), payload.begin(), payload.end());
+          break;
+        case 3:  // vendor-specific: HDMI's names the 4K modes by HDMI VIC
+          readHdmiVics(payload, hdmiCodes);
+          break;
+        case 7:  // extended: YCbCr 4:2:0 video data block (tag 14)
+          if (!payload.empty() && payload[0] == 14) {
+            videoCodes.insert(videoCodes.end(), payload.begin() + 1,
+                              payload.end());
+          }
+          break;
       }
       at += 1 + length;
     }
@@ -495,6 +513,48 @@ class EdidReading {
       }
       if (little16(d) == 0) continue;
       addTiming(fromDescriptor(d), where(block, "detailed timing", n));
+    }
+    for (const uint8_t code : videoCodes) addVideoCode(code);
+    for (const uint8_t code : hdmiCodes) {
+      if (const VicMode* vic = hdmiVicMode(code)) {
+        addNamedMode(modeOf(*vic), "HDMI VIC " + std::to_string(code));
+      } else {
+        ++unknownCodes_;
+      }
+    }
+  }
+
+  // A short video descriptor: the VIC, its top bit marking a native mode
+  // for VICs 1 to 64; 0 and 128 are padding.
+  void addVideoCode(uint8_t code) {
+    if (code == 0 || code == 128) return;
+    const bool native = code > 128 && code <= 192;
+    const int vic = native ? code - 128 : code;
+    const VicMode* mode = vicModeWithCode(vic);
+    if (mode == nullptr) {
+      ++unknownCodes_;
+      return;
+    }
+    ModeRecord converted = modeOf(*mode);
+    converted.origin.native = native;
+    addNamedMode(converted, "VIC " + std::to_string(vic));
+  }
+
+  // HDMI's vendor-specific data block (OUI 00-0C-03): where its video
+  // present bit is set, after the latencies it gives, the HDMI VICs.
+  static void readHdmiVics(std::span<const uint8_t> p,
+                           std::vector<uint8_t>& codes) {
+    if (p.size() < 8 || p[0] != 0x03 || p[1] != 0x0C || p[2] != 0x00) return;
+    const uint8_t flags = p[7];
+    if ((flags & 0x20) == 0) return;  // no HDMI video
+    size_t at = 8;
+    if ((flags & 0x80) != 0) at += 2;  // video and audio latency
+    if ((flags & 0x40) != 0) at += 2;  // interlaced latencies
+    at += 1;                           // 3D present, image size
+    if (at >= p.size()) return;
+    const size_t count = p[at] >> 5;
+    for (size_t i = 0; i < count && at + 1 + i < p.size(); ++i) {
+      codes.push_back(p[at + 1 + i]);
     }
   }
 

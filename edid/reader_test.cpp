@@ -351,6 +351,35 @@ TEST(EdidReaderTest, CtaTimingsGoOnPastADisplayDescriptor) {
   EXPECT_EQ(readEdid(edid).modes.size(), 3u);
 }
 
+// A CTA-861 block's video data block names modes by VIC (the top bit of
+// VICs 1 to 64 marking a native one), HDMI's vendor block 4K modes by HDMI
+// VIC; each written once, after the block's detailed timings.
+TEST(EdidReaderTest, VideoCodesAreConverted) {
+  Bytes cta(128, 0);
+  const uint8_t data[] = {
+      0x43, 0x90, 0x04, 0x00,  // VICs 16 (native), 4, padding
+      0x6B, 0x03, 0x0C, 0x00, 0x10, 0x00, 0x00,
+      0x00, 0x20, 0x00, 0x20, 0x01,  // HDMI: video present, one HDMI VIC: 1
+  };
+  cta[0] = 0x02;
+  cta[1] = 0x03;
+  cta[2] = 4 + sizeof data;
+  std::copy(std::begin(data), std::end(data), cta.begin() + 4);
+  Bytes edid = joined({baseBlock({k1080p}, 1), cta});
+  vorelta_test::fixChecksums(edid);
+  const EdidContents contents = readEdid(edid);
+  std::vector<std::string> headers;
+  for (const ModeRecord& mode : contents.modes) {
+    headers.emplace_back(mode.header.data());
+  }
+  EXPECT_EQ(headers, (std::vector<std::string>{
+                         "[1920x1080 @ 60.000 Hz, VRL 2401]",
+                         "[1280x720 @ 60.000 Hz, VRL 2401, VIC 4]",
+                         "[3840x2160 @ 30.000 Hz, VRL 2401, HDMI VIC 1]"}));
+  EXPECT_TRUE(contents.modes[0].origin.native);  // VIC 16 is the DTD
+  ASSERT_EQ(contents.messages.size(), 1u);
+}
+
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {
   const Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
   EXPECT_EQ(readEdid(Bytes(edid.begin(), edid.begin() + 255)).modes.size(), 1u);

@@ -9,6 +9,7 @@
 #include "standards/cvt.h"
 #include "standards/dmt.h"
 #include "standards/gtf.h"
+#include "standards/vic.h"
 
 namespace vorelta {
 namespace {
@@ -180,6 +181,38 @@ ModeNameLine fromDmt(const std::vector<Word>& words) {
   return line;
 }
 
+// "vic 16" or "hdmi-vic 1".
+ModeNameLine fromVic(const std::vector<Word>& words, bool hdmi) {
+  const char* what = hdmi ? "hdmi-vic" : "vic";
+  if (words.size() != 2) {
+    return problemAt(words[0].column, quoted(what) + " takes one code: " +
+                                          what + (hdmi ? " 1" : " 16"));
+  }
+  const std::optional<int64_t> code = wholeNumber(words[1].text);
+  const VicMode* vic = nullptr;
+  if (code && *code <= 255) {
+    vic = hdmi ? hdmiVicMode(static_cast<int>(*code))
+               : vicModeWithCode(static_cast<int>(*code));
+  }
+  if (vic == nullptr) {
+    return problemAt(
+        words[1].column,
+        quoted(words[1].text) + (hdmi ? " is no HDMI VIC (1 to 4)"
+                                      : " is no VIC (1 to 127, 193 to 219)"));
+  }
+  ModeNameLine line;
+  line.mode = modeOf(*vic);
+  const std::string source =
+      std::string(hdmi ? "HDMI VIC " : "VIC ") + std::to_string(*code);
+  line.mode->origin.setSource(source);
+  if (hdmi) {
+    std::string name(headerName(*line.mode));
+    name = name.substr(0, name.rfind(", ")) + ", " + source;
+    setHeaderName(*line.mode, name);
+  }
+  return line;
+}
+
 }  // namespace
 
 ModeNameLine readModeName(std::string_view text) {
@@ -187,6 +220,8 @@ ModeNameLine readModeName(std::string_view text) {
   if (words.empty()) return {};
   const Word& first = words[0];
   if (named(first.text, "dmt")) return fromDmt(words);
+  if (named(first.text, "vic")) return fromVic(words, false);
+  if (named(first.text, "hdmi-vic")) return fromVic(words, true);
   const std::optional<SizeAndRate> size = sizeAndRateOf(first.text);
   if (!size) {
     return problemAt(first.column,

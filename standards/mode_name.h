@@ -27,6 +27,8 @@ struct ModeNameLine {
 ///   1920x1080@59.94 gtf    GTF's default curve
 ///   1920x1080i@60          interlaced (60 frames, 120 fields a second)
 ///   dmt 0x52               a mode of VESA's DMT, by its ID (or "dmt 82")
+///   vic 16                 a CTA-861 video format, by its VIC
+///   hdmi-vic 1             an HDMI 1.4 4K format, by its HDMI VIC
 /// The rate is a decimal number of Hz; the words in any case.
 ModeNameLine readModeName(std::string_view line);
 

@@ -22,6 +22,8 @@ TEST(ModeNameTest, NamesEveryFormula) {
            Case{"1024x768@85 gtf", "[1024x768 @ 85.000 Hz, GTF]"},
            Case{"dmt 0x52", "[1920x1080 @ 60 Hz, DMT 0x52]"},
            Case{"DMT 4", "[640x480 @ 60 Hz, DMT 0x04]"},
+           Case{"vic 16", "[1920x1080 @ 60 Hz, VIC 16]"},
+           Case{"hdmi-vic 1", "[3840x2160 @ 30 Hz, HDMI VIC 1]"},
        }) {
     SCOPED_TRACE(c.line);
     const ModeNameLine read = readModeName(c.line);
@@ -51,6 +53,7 @@ TEST(ModeNameTest, ALineThatNamesNoModeIsToldWhere) {
                 "\"video\" is not known here (video, after rb2)"},
            Case{"dmt 0x59", 5, "\"0x59\" is no DMT ID (0x01 to 0x58)"},
            Case{"dmt", 1, "\"dmt\" takes one ID: dmt 0x52"},
+           Case{"vic 128", 5, "\"128\" is no VIC (1 to 127, 193 to 219)"},
            Case{"1920x1080@0", 1,
                 "a CVT mode's refresh rate is above 0 and at most 1000 Hz"},
        }) {

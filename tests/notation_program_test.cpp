@@ -23,8 +23,8 @@ std::string progress(const std::string& name) {
 // What the dialogue ends with for the example panel: its note.
 std::string panelNote(const std::string& name) {
   return progress(name) + name +
-         ": note: 4 short timings name a mode no table here holds; not "
-         "converted\n";
+         ": note: 3 modes are named again by another code; each is written "
+         "once\n";
 }
 
 bool endsWith(const std::string& text, const std::string& end) {

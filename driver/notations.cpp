@@ -307,6 +307,8 @@ class EdidSource final : public ModeSource {
   }
 
  private:
+  // Every EDID of the input, one after the other: a text may hold several
+  // (xrandr --verbose of two outputs, a .reg export of two monitors).
   void readAll() {
     read_ = true;
     EdidFinder finder;
@@ -317,17 +319,31 @@ class EdidSource final : public ModeSource {
         report_.error(std::string("cannot read: ") + errorText(result.error));
         return;
       }
-      if (result.count == 0 ||
-          !finder.take(std::string_view(buffer.data(), result.count))) {
-        break;
+      if (result.count == 0) break;
+      std::string_view piece(buffer.data(), result.count);
+      while (!piece.empty() && !finder.take(piece)) {
+        piece.remove_prefix(finder.taken());
+        takeEdid(finder);
+        finder = EdidFinder();
       }
     }
-    if (!finder.found()) {
-      report_.error("no EDID found");
-      return;
+    if (finder.found()) {
+      takeEdid(finder);
+      if (finder.bytes().size() < finder.expected()) {
+        cutAt_ = finder.bytes().size();
+      }
     }
+    if (edids_ == 0) report_.error("no EDID found");
+  }
+
+  void takeEdid(const EdidFinder& finder) {
     const std::vector<uint8_t>& bytes = finder.bytes();
     EdidContents contents = readEdid(bytes);
+    if (++edids_ > 1) {
+      report_.note({}, "EDID " + std::to_string(edids_) +
+                           " of the text: its modes follow, " +
+                           std::to_string(contents.modes.size()) + " of them");
+    }
     for (const EdidMessage& message : contents.messages) {
       if (message.kind == EdidMessage::Kind::kWarning) {
         // A timing not converted fails the run; a checksum does not.
@@ -336,13 +352,20 @@ class EdidSource final : public ModeSource {
         report_.note({}, message.text);
       }
     }
-    modes_ = std::move(contents.modes);
-    if (bytes.size() < finder.expected()) cutAt_ = bytes.size();
+    if (const size_t trailing = finder.trailing(); trailing > 0) {
+      const size_t extensions = finder.expected() / kEdidBlockSize - 1;
+      report_.note(
+          {}, std::to_string(trailing) + " bytes after the EDID's " +
+                  std::to_string(extensions + 1) + " blocks (byte 126 counts " +
+                  std::to_string(extensions) + " extensions) are not read");
+    }
+    for (ModeRecord& mode : contents.modes) modes_.push_back(mode);
   }
 
   int fd_;
   Report& report_;
   bool read_ = false;
+  int edids_ = 0;
   std::vector<ModeRecord> modes_;
   size_t next_ = 0;
   size_t cutAt_ = 0;

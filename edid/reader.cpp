@@ -51,6 +51,7 @@ unsigned little24(const uint8_t* p) {
 }  // namespace
 
 bool EdidFinder::take(std::string_view piece) {
+  const size_t size = piece.size();
   while (!piece.empty() && !done()) {
     if (form_ == Form::kUndecided) {
       const size_t count =
@@ -59,13 +60,13 @@ bool EdidFinder::take(std::string_view piece) {
       piece.remove_prefix(count);
       if (start_.size() == kHeader.size()) decide();
     } else if (form_ == Form::kBinary) {
-      takeBinary(piece);
-      piece = {};
+      piece.remove_prefix(takeBinary(piece));
     } else {
       takeText(piece.front());
       piece.remove_prefix(1);
     }
   }
+  taken_ = size - piece.size();
   return !done();
 }
 
@@ -83,11 +84,14 @@ void EdidFinder::decide() {
   }
 }
 
-void EdidFinder::takeBinary(std::string_view piece) {
+size_t EdidFinder::takeBinary(std::string_view piece) {
+  size_t count = 0;
   for (char c : piece) {
-    if (done()) return;
+    if (done()) break;
     takeByte(static_cast<uint8_t>(c));
+    ++count;
   }
+  return count;
 }
 
 void EdidFinder::takeText(char c) {
@@ -117,6 +121,10 @@ void EdidFinder::takeText(char c) {
 }
 
 void EdidFinder::takeByte(uint8_t byte) {
+  if (complete()) {
+    ++trailing_;
+    return;
+  }
   if (inEdid_) {
     bytes_.push_back(byte);
     if (bytes_.size() == kExtensionCountAt + 1) {

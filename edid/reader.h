@@ -31,7 +31,10 @@ inline constexpr size_t kEdidBlockSize = 128;
 class EdidFinder {
  public:
   /// Takes the next piece of the input; false once no more is needed.
+  /// Then taken() tells how much of that piece it took: what follows may
+  /// hold another EDID.
   bool take(std::string_view piece);
+  size_t taken() const { return taken_; }
 
   /// Whether the header was found.
   bool found() const { return inEdid_; }
@@ -40,12 +43,18 @@ class EdidFinder {
   /// How many bytes the EDID has: its blocks times 128; 128 as long as its
   /// byte 126 has not been met.
   size_t expected() const { return expected_; }
+  /// The bytes of hex that went on in the EDID's run after the blocks its
+  /// byte 126 counts: blocks that the count leaves out.
+  size_t trailing() const { return trailing_; }
 
  private:
+  bool complete() const { return inEdid_ && bytes_.size() >= expected_; }
+  // Hex goes on until its run ends, to count what trails the blocks; raw
+  // bytes end with the last block.
   bool done() const {
-    return inEdid_ && (ended_ || bytes_.size() >= expected_);
+    return inEdid_ && (ended_ || (form_ == Form::kBinary && complete()));
   }
-  void takeBinary(std::string_view piece);
+  size_t takeBinary(std::string_view piece);
   void takeText(char c);
   void takeByte(uint8_t byte);
   void endRun();
@@ -62,6 +71,8 @@ class EdidFinder {
   bool ended_ = false;  // the run of the EDID has ended
   std::vector<uint8_t> bytes_;
   size_t expected_ = kEdidBlockSize;
+  size_t taken_ = 0;
+  size_t trailing_ = 0;
 };
 
 /// A warning or a note about the EDID, worded for "FILE: warning: TEXT".

@@ -277,6 +277,41 @@ TEST(NotationProgramTest, NamedModesAndTheListToPickFrom) {
   EXPECT_EQ(std::count(picked.out.begin(), picked.out.end(), '['), 2);
 }
 
+// Every EDID of a text is read, its modes under its own name; blocks that
+// its byte 126 does not count are told.
+TEST(NotationProgramTest, EveryEdidOfATextIsRead) {
+  const std::string edid = readFile(kExamples + "/panel.edid");
+  std::string hex;
+  for (unsigned char c : edid) {
+    static const char kDigits[] = "0123456789abcdef";
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  ScopedTempDir dir;
+  dir.write("two.txt", "HDMI-1 connected\n\tEDID:\n\t\t" + hex +
+                           "\nDP-1 connected\n\tEDID:\n\t\t" + hex + "\n");
+  const RunResult two =
+      runProgram(dir.path(), {"--from", "edid", "--to", "list", "two.txt"});
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_NE(two.err.find("two.txt: note: EDID 2 of the text: its modes "
+                         "follow, 8 of them\n"),
+            std::string::npos)
+      << two.err;
+  EXPECT_NE(two.out.find("\n 16  "), std::string::npos) << two.out;
+
+  // One block more than byte 126 counts.
+  dir.write("more.txt", hex + std::string(256, '0') + "\n");
+  const RunResult more =
+      runProgram(dir.path(), {"-q", "--strict", "--from", "edid", "more.txt"});
+  const RunResult told = runProgram(dir.path(), {"--from", "edid", "more.txt"});
+  EXPECT_NE(told.err.find("more.txt: note: 128 bytes after the EDID's 2 "
+                          "blocks (byte 126 counts 1 extensions) are not "
+                          "read\n"),
+            std::string::npos)
+      << told.err;
+  EXPECT_EQ(more.out, readFile(kExamples + "/panel.mon"));
+}
+
 TEST(NotationProgramTest, AnUnknownFormatIsRefusedBeforeAnythingElse) {
   ScopedTempDir dir;
   for (const std::vector<std::string>& arguments :

@@ -20,7 +20,7 @@ inline constexpr size_t kEdidBlockSize = 128;
 
 /// Finds an EDID in a file handed over piece by piece: the raw bytes (a
 /// file that begins with the header 00 FF FF FF FF FF FF 00, as
-/// /sys/class/drm/*/edid), or else the first run of hex in a text that holds
+/// /sys/class/drm/*/edid), or else the next run of hex in a text that holds
 /// the header: an edid-decode dump, xrandr --verbose's lines, a .reg export
 /// ("EDID"=hex:00,ff,...), a plain paste. In a run, bytes are two hex
 /// digits each, with or without "0x", and blanks, line ends, commas and

@@ -248,8 +248,8 @@ try {
     const want = nativeRun(edid, { from: 'edid' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(want.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^4 records, 1 note, exit status 0$/);
-    assert.match(await page.textContent('#diagnostics li.note'), /^note: 7 established/);
+    assert.match(await page.textContent('#status'), /^8 records, 1 note, exit status 0$/);
+    assert.match(await page.textContent('#diagnostics li.note'), /^note: 3 modes are named again/);
     assert.ok((await page.inputValue('#input')).startsWith('00 ff ff ff ff ff ff 00 5a 4c'));
     assert.equal(await page.textContent('#download'), 'Download MGA.MON');
     // A file chosen keeps the EDID direction chosen.
@@ -264,7 +264,7 @@ try {
     const modeline = nativeRun(edid, { from: 'edid', to: 'modeline' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(modeline.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^4 records, 1 note, exit status 0$/);
+    assert.match(await page.textContent('#status'), /^8 records, 1 note, exit status 0$/);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.equal(download.suggestedFilename(), 'modelines.txt');
     const saved = join(outDir, 'page-download-modelines.txt');

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "mode/values.h"
@@ -401,16 +402,52 @@ class EdidReading {
     }
   }
 
+  // The GTF curve that a range limits descriptor (tag 0xFD, video timing
+  // support 0x02) gives for lines at or above its start frequency: its
+  // start in kHz, and C, M, K and J.
+  struct SecondaryCurve {
+    Rational startKHz;
+    GtfCurve curve;
+  };
+  std::optional<SecondaryCurve> secondaryCurve() const {
+    const uint8_t* b = blockAt(0);
+    for (size_t at = 54; at + kDescriptorSize <= 126; at += kDescriptorSize) {
+      const uint8_t* d = b + at;
+      if (little16(d) != 0 || d[2] != 0 || d[3] != 0xFD || d[10] != 0x02) {
+        continue;
+      }
+      SecondaryCurve secondary;
+      secondary.startKHz = int64_t{d[12]} * 2;
+      secondary.curve.c = Rational::of(d[13], 2);
+      secondary.curve.m = int64_t{little16(d + 14)};
+      secondary.curve.k = int64_t{d[16]};
+      secondary.curve.j = Rational::of(d[17], 2);
+      return secondary;
+    }
+    return std::nullopt;
+  }
+
+  // A standard timing DMT does not list: CVT's for EDID 1.4, GTF's before
+  // it and wherever the range limits give a secondary GTF curve, that
+  // curve for lines at or above its start.
   void formulaMode(int64_t width, int64_t height, Rational rate,
                    CvtBlanking blanking) {
     const uint8_t* b = blockAt(0);
-    if (b[0x12] == 1 && b[0x13] >= 4) {
+    const std::optional<SecondaryCurve> secondary = secondaryCurve();
+    if (b[0x12] == 1 && b[0x13] >= 4 && !secondary) {
       cvtFormula(width, height, rate, blanking);
       return;
     }
-    const auto formed = gtfMode({width, height, rate, false, {}});
+    auto formed = gtfMode({width, height, rate, false, {}});
+    const char* source = "GTF";
+    if (const auto* mode = std::get_if<ModeRecord>(&formed);
+        mode != nullptr && secondary &&
+        !(Rational::of(lineRateHertz(*mode), 1000) < secondary->startKHz)) {
+      formed = gtfMode({width, height, rate, false, secondary->curve});
+      source = "GTF secondary";
+    }
     if (const auto* mode = std::get_if<ModeRecord>(&formed)) {
-      addNamedMode(*mode, "GTF");
+      addNamedMode(*mode, source);
     } else {
       ++unknownCodes_;
     }

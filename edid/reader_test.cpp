@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "mode/values.h"
 #include "tests/support/edid_bytes.h"
 
 namespace vorelta {
@@ -378,6 +379,35 @@ TEST(EdidReaderTest, VideoCodesAreConverted) {
                          "[3840x2160 @ 30.000 Hz, VRL 2401, HDMI VIC 1]"}));
   EXPECT_TRUE(contents.modes[0].origin.native);  // VIC 16 is the DTD
   ASSERT_EQ(contents.messages.size(), 1u);
+}
+
+// Before EDID 1.4 a standard timing DMT does not list is GTF's; a range
+// limits descriptor's secondary curve takes over at its start frequency.
+TEST(EdidReaderTest, StandardTimingsByGtfAndItsSecondaryCurve) {
+  std::array<uint8_t, 18> limits{};
+  limits[3] = 0xFD;
+  limits[10] = 0x02;  // a secondary GTF curve
+  limits[12] = 10;    // from 20 kHz
+  limits[13] = 120;   // C = 60
+  limits[14] = 0x58;  // M = 600
+  limits[15] = 0x02;
+  limits[16] = 128;  // K
+  limits[17] = 40;   // J = 20
+  for (const bool secondary : {false, true}) {
+    Bytes base =
+        baseBlock({k1080p, secondary ? limits : std::array<uint8_t, 18>{}});
+    base[0x13] = 3;   // EDID 1.3
+    base[38] = 0xA9;  // 1600x900 @ 70 Hz: no DMT mode
+    base[39] = 0xCA;
+    vorelta_test::fixChecksums(base);
+    const EdidContents contents = readEdid(base);
+    ASSERT_EQ(contents.modes.size(), 2u);
+    EXPECT_STREQ(contents.modes[1].header.data(),
+                 secondary ? "[1600x900 @ 70.000 Hz, VRL 2401, GTF secondary]"
+                           : "[1600x900 @ 70.000 Hz, VRL 2401, GTF]");
+    EXPECT_EQ(horizontalBlanking(contents.modes[1]), secondary ? 880 : 544)
+        << secondary;
+  }
 }
 
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {

@@ -402,48 +402,50 @@ class EdidReading {
     }
   }
 
-  // The GTF curve that a range limits descriptor (tag 0xFD, video timing
-  // support 0x02) gives for lines at or above its start frequency: its
-  // start in kHz, and C, M, K and J.
-  struct SecondaryCurve {
+  // What a range limits descriptor (tag 0xFD) says of the formula of the
+  // standard timings DMT does not list, in its video timing support byte:
+  // 0x00 GTF's default curve, 0x02 a secondary GTF curve (its start in kHz,
+  // and C, M, K and J), 0x04 CVT; none where no descriptor says.
+  struct RangeFormula {
+    uint8_t support = 0;
     Rational startKHz;
     GtfCurve curve;
   };
-  std::optional<SecondaryCurve> secondaryCurve() const {
+  std::optional<RangeFormula> rangeFormula() const {
     const uint8_t* b = blockAt(0);
     for (size_t at = 54; at + kDescriptorSize <= 126; at += kDescriptorSize) {
       const uint8_t* d = b + at;
-      if (little16(d) != 0 || d[2] != 0 || d[3] != 0xFD || d[10] != 0x02) {
-        continue;
+      if (little16(d) != 0 || d[2] != 0 || d[3] != 0xFD) continue;
+      RangeFormula formula;
+      formula.support = d[10];
+      if (formula.support == 0x02) {
+        formula.startKHz = int64_t{d[12]} * 2;
+        formula.curve.c = Rational::of(d[13], 2);
+        formula.curve.m = int64_t{little16(d + 14)};
+        formula.curve.k = int64_t{d[16]};
+        formula.curve.j = Rational::of(d[17], 2);
       }
-      SecondaryCurve secondary;
-      secondary.startKHz = int64_t{d[12]} * 2;
-      secondary.curve.c = Rational::of(d[13], 2);
-      secondary.curve.m = int64_t{little16(d + 14)};
-      secondary.curve.k = int64_t{d[16]};
-      secondary.curve.j = Rational::of(d[17], 2);
-      return secondary;
+      return formula;
     }
     return std::nullopt;
   }
 
-  // A standard timing DMT does not list: CVT's for EDID 1.4, GTF's before
-  // it and wherever the range limits give a secondary GTF curve, that
-  // curve for lines at or above its start.
+  // A standard timing DMT does not list: CVT's where the range limits say
+  // the monitor takes CVT, else GTF's, with the range limits' secondary
+  // curve for lines at or above its start where they give one.
   void formulaMode(int64_t width, int64_t height, Rational rate,
                    CvtBlanking blanking) {
-    const uint8_t* b = blockAt(0);
-    const std::optional<SecondaryCurve> secondary = secondaryCurve();
-    if (b[0x12] == 1 && b[0x13] >= 4 && !secondary) {
+    const std::optional<RangeFormula> range = rangeFormula();
+    if (range && range->support == 0x04) {
       cvtFormula(width, height, rate, blanking);
       return;
     }
     auto formed = gtfMode({width, height, rate, false, {}});
     const char* source = "GTF";
     if (const auto* mode = std::get_if<ModeRecord>(&formed);
-        mode != nullptr && secondary &&
-        !(Rational::of(lineRateHertz(*mode), 1000) < secondary->startKHz)) {
-      formed = gtfMode({width, height, rate, false, secondary->curve});
+        mode != nullptr && range && range->support == 0x02 &&
+        !(Rational::of(lineRateHertz(*mode), 1000) < range->startKHz)) {
+      formed = gtfMode({width, height, rate, false, range->curve});
       source = "GTF secondary";
     }
     if (const auto* mode = std::get_if<ModeRecord>(&formed)) {

@@ -290,8 +290,8 @@ TEST(EdidReaderTest, NotesAndWarningsOfTimingsThatSayLessOrTooMuch) {
 }
 
 // The modes a base block names by code: established and standard timings
-// (DMT's where DMT gives the code, else CVT's in EDID 1.4 and GTF's
-// before), the established timings III and the CVT 3-byte codes; each
+// (DMT's where DMT gives the code, else GTF's where no range limits say
+// CVT), the established timings III and the CVT 3-byte codes; each
 // written once, after the detailed timings.
 TEST(EdidReaderTest, ModesNamedByCodeAreConvertedOnce) {
   std::array<uint8_t, 18> cvtCodes{};
@@ -315,7 +315,7 @@ TEST(EdidReaderTest, ModesNamedByCodeAreConvertedOnce) {
   EXPECT_EQ(headers, (std::vector<std::string>{
                          "[1920x1080 @ 60.000 Hz, VRL 2401]",
                          "[640x480 @ 59.940 Hz, VRL 2401, DMT 0x04]",
-                         "[1600x900 @ 69.839 Hz, VRL 2401, CVT]",
+                         "[1600x900 @ 70.000 Hz, VRL 2401, GTF]",
                          "[1920x1080 @ 59.963 Hz, VRL 2401, CVT]",
                          "[1920x1080 @ 59.934 Hz, VRL 2401, CVT-RB]"}));
   ASSERT_EQ(contents.messages.size(), 1u);
@@ -381,8 +381,8 @@ TEST(EdidReaderTest, VideoCodesAreConverted) {
   ASSERT_EQ(contents.messages.size(), 1u);
 }
 
-// Before EDID 1.4 a standard timing DMT does not list is GTF's; a range
-// limits descriptor's secondary curve takes over at its start frequency.
+// A standard timing DMT does not list is GTF's; a range limits
+// descriptor's secondary curve takes over at its start frequency.
 TEST(EdidReaderTest, StandardTimingsByGtfAndItsSecondaryCurve) {
   std::array<uint8_t, 18> limits{};
   limits[3] = 0xFD;

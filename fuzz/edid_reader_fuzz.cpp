@@ -4,6 +4,7 @@
 // and in whatever pieces; every timing the reader makes has the counts that
 // its descriptor's bytes say.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,9 @@ void readDescriptors(const uint8_t* data, size_t size) {
   for (size_t at = 0; at + 18 <= size && descriptors.size() < 10; at += 18) {
     std::array<uint8_t, 18> d;
     std::memcpy(d.data(), data + at, 18);
+    // A display descriptor becomes a dummy one, so that no mode named by
+    // code comes between the detailed timings checked here.
+    if (d[0] == 0 && d[1] == 0) d[3] = 0x10;
     descriptors.push_back(d);
   }
   const std::vector<std::array<uint8_t, 18>> base(
@@ -62,13 +66,17 @@ void readDescriptors(const uint8_t* data, size_t size) {
   edid.insert(edid.end(), extension.begin(), extension.end());
 
   // What each descriptor says, in the order the reader takes them: all of
-  // the base block, then the extension's up to the first with no clock.
+  // the base block, then the extension's up to padding, all zero; a
+  // descriptor of no clock is none. The borders lie in the blanking, the
+  // sync offset counting from their end.
   std::vector<vorelta::ModeRecord> expected;
   bool ctaEnded = false;
   for (size_t i = 0; i < descriptors.size(); ++i) {
     const uint8_t* d = descriptors[i].data();
     const unsigned clock = d[0] | unsigned{d[1]} << 8;
-    if (i >= 4 && clock == 0) ctaEnded = true;
+    if (i >= 4 && std::all_of(d, d + 18, [](uint8_t x) { return x == 0; })) {
+      ctaEnded = true;
+    }
     if (clock == 0 || ctaEnded) continue;
     const int64_t hBlank = d[3] + ((d[4] & 0xF) << 8);
     const int64_t vBlank = d[6] + ((d[7] & 0xF) << 8);
@@ -76,9 +84,9 @@ void readDescriptors(const uint8_t* data, size_t size) {
     m.pixelClockKHz = 10 * int64_t{clock};
     m.hDisp = d[2] + ((d[4] >> 4) << 8);
     m.vDisp = d[5] + ((d[7] >> 4) << 8);
-    m.hFrontPorch = d[8] + ((d[11] >> 6) << 8);
+    m.hFrontPorch = d[15] + d[8] + ((d[11] >> 6) << 8);
     m.hSync = d[9] + (((d[11] >> 4) & 3) << 8);
-    m.vFrontPorch = (d[10] >> 4) + (((d[11] >> 2) & 3) << 4);
+    m.vFrontPorch = d[16] + (d[10] >> 4) + (((d[11] >> 2) & 3) << 4);
     m.vSync = (d[10] & 0xF) + ((d[11] & 3) << 4);
     m.hBackPorch = hBlank - m.hFrontPorch - m.hSync;
     m.vBackPorch = vBlank - m.vFrontPorch - m.vSync + (d[17] >> 7);

@@ -628,9 +628,33 @@ class EdidReading {
           }
         }
       }
+      if (tag == 0x07 || tag == 0x08) {
+        // A bitmap of modes: bit n of byte k, low bit first, is DMT ID (or,
+        // of the CTA-861 one, VIC) 8k + n + 1.
+        for (size_t i = at + 3; i < payloadEnd; ++i) {
+          for (int bit = 0; bit < 8; ++bit) {
+            if ((b[i] >> bit & 1) == 0) continue;
+            const int code = static_cast<int>(8 * (i - at - 3)) + bit + 1;
+            addBitmapCode(tag == 0x07, code);
+          }
+        }
+      }
       if (tag == 0 && length == 0) break;  // padding
       at += 3 + length;
     }
+  }
+
+  void addBitmapCode(bool dmt, int code) {
+    if (dmt) {
+      if (const DmtMode* mode = dmtModeWithId(code)) {
+        addNamedMode(modeOf(*mode), dmtSource(code));
+        return;
+      }
+    } else if (const VicMode* mode = vicModeWithCode(code)) {
+      addNamedMode(modeOf(*mode), "VIC " + std::to_string(code));
+      return;
+    }
+    ++unknownCodes_;
   }
 
   // The place of a timing, for its messages; a detailed timing descriptor's

@@ -410,6 +410,30 @@ TEST(EdidReaderTest, StandardTimingsByGtfAndItsSecondaryCurve) {
   }
 }
 
+// DisplayID's bitmaps of DMT IDs and of VICs, low bit first.
+TEST(EdidReaderTest, DisplayIdBitmapsNameDmtModesAndVics) {
+  Bytes displayId(128, 0);
+  const uint8_t
+      data[] = {0x07, 0x00, 0x0a, 0x08, 0x81, 0x00, 0x00,
+                0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // DMT 0x04, 0x09, 0x10
+                0x08, 0x00, 0x08, 0x00, 0x80, 0x00, 0x00,
+                0x00, 0x00, 0x00, 0x00};  // VIC 16
+  displayId[0] = 0x70;
+  displayId[1] = 0x12;
+  displayId[2] = sizeof data;
+  std::copy(std::begin(data), std::end(data), displayId.begin() + 5);
+  Bytes edid = joined({baseBlock({k1080p}, 1), displayId});
+  vorelta_test::fixChecksums(edid);
+  const EdidContents contents = readEdid(edid);
+  std::vector<std::string> sources;
+  for (const ModeRecord& mode : contents.modes) {
+    sources.emplace_back(mode.origin.sourceText());
+  }
+  // VIC 16 is the detailed timing, named again.
+  EXPECT_EQ(sources, (std::vector<std::string>{"DTD 1", "DMT 0x04", "DMT 0x09",
+                                               "DMT 0x10"}));
+}
+
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {
   const Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
   EXPECT_EQ(readEdid(Bytes(edid.begin(), edid.begin() + 255)).modes.size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -356,6 +357,22 @@ void convertRecord(ModeSource& source, ModeSink& sink, ModeRecord& mode,
   sink.write(mode);
 }
 
+namespace {
+
+// A number of a mode: digits, at most nine of them.
+std::optional<long> modeNumber(std::string_view text) {
+  long value = 0;
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  const auto result =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
 ModePicker::ModePicker(const std::vector<std::string>& picks) {
   for (const std::string& pick : picks) {
     for (size_t at = 0; at <= pick.size();) {
@@ -363,20 +380,16 @@ ModePicker::ModePicker(const std::vector<std::string>& picks) {
       if (end == std::string::npos) end = pick.size();
       const std::string part = pick.substr(at, end - at);
       at = end + 1;
-      long first = 0;
-      long last = 0;
-      char rest = 0;
-      if (std::sscanf(part.c_str(), "%ld-%ld%c", &first, &last, &rest) == 2 ||
-          (std::sscanf(part.c_str(), "%ld%c", &first, &rest) == 1 &&
-           (last = first) != 0)) {
-        if (first >= 1 && last >= first) {
-          ranges_.push_back({first, last});
-          continue;
-        }
-      }
-      if (hasWildcards(part) ||
-          (!part.empty() &&
-           !std::isdigit(static_cast<unsigned char>(part[0])))) {
+      // "3" or "2-4".
+      const size_t dash = part.find('-');
+      const std::optional<long> first = modeNumber(part.substr(0, dash));
+      const std::optional<long> last =
+          dash == std::string::npos ? first : modeNumber(part.substr(dash + 1));
+      if (first && last && *first >= 1 && *last >= *first) {
+        ranges_.push_back({*first, *last});
+      } else if (hasWildcards(part) ||
+                 (!part.empty() &&
+                  !std::isdigit(static_cast<unsigned char>(part[0])))) {
         patterns_.push_back(part);
       } else if (unreadable_.empty()) {
         unreadable_ = part;

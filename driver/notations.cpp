@@ -293,9 +293,12 @@ class EdidSource final : public ModeSource {
  public:
   EdidSource(int fd, Report& report) : fd_(fd), report_(report) {}
 
+  // One EDID at a time, so that memory holds one EDID's modes whatever the
+  // input.
   bool next(ModeRecord& mode) override {
-    if (!read_) readAll();
-    if (next_ >= modes_.size()) return false;
+    while (next_ >= modes_.size()) {
+      if (!readNextEdid()) return false;
+    }
     mode = modes_[next_++];
     return true;
   }
@@ -307,33 +310,41 @@ class EdidSource final : public ModeSource {
   }
 
  private:
-  // Every EDID of the input, one after the other: a text may hold several
-  // (xrandr --verbose of two outputs, a .reg export of two monitors).
-  void readAll() {
-    read_ = true;
-    EdidFinder finder;
-    std::array<char, 4096> buffer;
+  // The next EDID of the input, its modes in modes_; false at the end. A
+  // text may hold several (xrandr --verbose of two outputs, a .reg export
+  // of two monitors).
+  bool readNextEdid() {
+    modes_.clear();
+    next_ = 0;
+    if (ended_) return false;
     for (;;) {
-      const ReadResult result = readSome(fd_, buffer.data(), buffer.size());
-      if (result.error != 0) {
-        report_.error(std::string("cannot read: ") + errorText(result.error));
-        return;
+      if (piece_.empty()) {
+        const ReadResult result = readSome(fd_, buffer_.data(), buffer_.size());
+        if (result.error != 0) {
+          report_.error(std::string("cannot read: ") + errorText(result.error));
+          ended_ = true;
+          return false;
+        }
+        if (result.count == 0) break;
+        piece_ = std::string_view(buffer_.data(), result.count);
       }
-      if (result.count == 0) break;
-      std::string_view piece(buffer.data(), result.count);
-      while (!piece.empty() && !finder.take(piece)) {
-        piece.remove_prefix(finder.taken());
-        takeEdid(finder);
-        finder = EdidFinder();
+      if (!finder_.take(piece_)) {
+        piece_.remove_prefix(finder_.taken());
+        takeEdid(finder_);
+        finder_ = EdidFinder();
+        return true;
       }
+      piece_ = {};
     }
-    if (finder.found()) {
-      takeEdid(finder);
-      if (finder.bytes().size() < finder.expected()) {
-        cutAt_ = finder.bytes().size();
+    ended_ = true;
+    if (finder_.found()) {
+      takeEdid(finder_);
+      if (finder_.bytes().size() < finder_.expected()) {
+        cutAt_ = finder_.bytes().size();
       }
     }
     if (edids_ == 0) report_.error("no EDID found");
+    return !modes_.empty();
   }
 
   void takeEdid(const EdidFinder& finder) {
@@ -364,9 +375,12 @@ class EdidSource final : public ModeSource {
 
   int fd_;
   Report& report_;
-  bool read_ = false;
+  std::array<char, 4096> buffer_;
+  std::string_view piece_;  // what is left of the last read
+  EdidFinder finder_;
+  bool ended_ = false;
   int edids_ = 0;
-  std::vector<ModeRecord> modes_;
+  std::vector<ModeRecord> modes_;  // of the EDID read last
   size_t next_ = 0;
   size_t cutAt_ = 0;
 };

@@ -331,7 +331,7 @@ class EdidSource final : public ModeSource {
       if (!finder_.take(piece_)) {
         piece_.remove_prefix(finder_.taken());
         takeEdid(finder_);
-        finder_ = EdidFinder();
+        finder_ = finder_.followed() ? finder_.following() : EdidFinder();
         return true;
       }
       piece_ = {};

@@ -51,6 +51,14 @@ unsigned little24(const uint8_t* p) {
 
 }  // namespace
 
+EdidFinder EdidFinder::following() const {
+  EdidFinder next;
+  next.form_ = Form::kText;
+  next.inEdid_ = true;
+  next.bytes_.assign(kHeader.begin(), kHeader.end());
+  return next;
+}
+
 bool EdidFinder::take(std::string_view piece) {
   const size_t size = piece.size();
   while (!piece.empty() && !done()) {
@@ -123,6 +131,18 @@ void EdidFinder::takeText(char c) {
 
 void EdidFinder::takeByte(uint8_t byte) {
   if (complete()) {
+    // A block of its own after the counted ones may be the next EDID.
+    const size_t at = trailing_ % kEdidBlockSize;
+    if (at == 0) headerSeen_ = 0;
+    if (at < kHeader.size()) {
+      headerSeen_ = headerSeen_ == at && byte == kHeader[at] ? at + 1 : 0;
+      if (headerSeen_ == kHeader.size() && form_ == Form::kText) {
+        trailing_ -= at;
+        followed_ = true;
+        ended_ = true;
+        return;
+      }
+    }
     ++trailing_;
     return;
   }

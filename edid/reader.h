@@ -46,6 +46,10 @@ class EdidFinder {
   /// The bytes of hex that went on in the EDID's run after the blocks its
   /// byte 126 counts: blocks that the count leaves out.
   size_t trailing() const { return trailing_; }
+  /// Whether the run went on with the header of another EDID, at a block's
+  /// start after the counted ones; following() reads on from there.
+  bool followed() const { return followed_; }
+  EdidFinder following() const;
 
  private:
   bool complete() const { return inEdid_ && bytes_.size() >= expected_; }
@@ -73,6 +77,8 @@ class EdidFinder {
   size_t expected_ = kEdidBlockSize;
   size_t taken_ = 0;
   size_t trailing_ = 0;
+  bool followed_ = false;
+  size_t headerSeen_ = 0;  // of a trailing block's first bytes, the header's
 };
 
 /// A warning or a note about the EDID, worded for "FILE: warning: TEXT".

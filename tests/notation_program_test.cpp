@@ -299,6 +299,16 @@ TEST(NotationProgramTest, EveryEdidOfATextIsRead) {
       << two.err;
   EXPECT_NE(two.out.find("\n 16  "), std::string::npos) << two.out;
 
+  // Two EDIDs in one run of hex, back to back: the second's header starts
+  // a block after the first one's counted blocks.
+  dir.write("run.txt", hex + hex + "\n");
+  const RunResult run =
+      runProgram(dir.path(), {"--from", "edid", "--to", "list", "run.txt"});
+  EXPECT_NE(run.err.find("run.txt: note: EDID 2 of the text"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, two.out);
+
   // One block more than byte 126 counts.
   dir.write("more.txt", hex + std::string(256, '0') + "\n");
   const RunResult more =

@@ -44,29 +44,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/seeded_random.h"
+
 namespace {
 
-// splitmix64, as in generate_timings.cpp.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  // A number from `low` to `high`, both included.
-  uint64_t between(uint64_t low, uint64_t high) {
-    return low + next() % (high - low + 1);
-  }
-  // A number below `count`, which is not 0.
-  size_t below(size_t count) { return static_cast<size_t>(next() % count); }
-  bool chance(unsigned percent) { return next() % 100 < percent; }
-
- private:
-  uint64_t state_;
-};
+using Random = vorelta_test::SeededRandom;
 
 // A text as its lines, each with its line end ("\n", "\r\n", or none for a
 // last line without one), so that edits keep the line ends they do not

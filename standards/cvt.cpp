@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mode/values.h"
+#include "standards/formula.h"
 
 namespace vorelta {
 namespace {
@@ -26,7 +27,6 @@ constexpr int64_t kRb2HSync = 32;
 constexpr int64_t kRb2HFrontPorch = 8;
 constexpr int64_t kRb2VFrontPorch = 1;  // the least; the rest of the blanking
 constexpr int64_t kRb2VSync = 8;
-constexpr int64_t kLargestSize = 65536;
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 
 // The vertical sync of an aspect ratio, told by the size asked for.
@@ -42,18 +42,17 @@ int64_t vSyncForAspect(int64_t width, int64_t height) {
   return 10;
 }
 
-// The size formed (its width rounded to the cell) and the rate asked for.
-std::string nameOf(const CvtRequest& request, int64_t width) {
-  std::string name = std::to_string(width) + "x" +
-                     std::to_string(request.height) +
-                     (request.interlaced ? "i" : "") + " @ ";
-  // The rate in thousandths, as the names of the other modes give it.
-  const Rational milli = request.rate * Rational(1000);
-  name += thousandthsText(milli.roundHalfUp());
-  name += " Hz, CVT";
-  if (request.blanking == CvtBlanking::kReduced) name += "-RB";
-  if (request.blanking == CvtBlanking::kReducedV2) name += "-RB2";
-  return name;
+// "CVT", "CVT-RB" or "CVT-RB2".
+std::string_view formulaOf(const CvtRequest& request) {
+  switch (request.blanking) {
+    case CvtBlanking::kReduced:
+      return "CVT-RB";
+    case CvtBlanking::kReducedV2:
+      return "CVT-RB2";
+    case CvtBlanking::kNormal:
+      break;
+  }
+  return "CVT";
 }
 
 // What the three blankings give: the mode's counts and clock. `exact` is
@@ -74,7 +73,9 @@ struct Counts {
 
 ModeRecord modeOf(const CvtRequest& request, const Counts& c) {
   ModeRecord mode;
-  setHeaderName(mode, nameOf(request, c.hActive));
+  setHeaderName(mode,
+                formulaModeName(c.hActive, request.height, request.interlaced,
+                                request.rate, formulaOf(request)));
   // The clock is a whole number of kHz (0.25 MHz, or 1 kHz, steps).
   mode.pixelClockKHz = (c.clockMHz * Rational(kKilohertzPerMegahertz)).floor();
   mode.hDisp = c.hActive;
@@ -194,16 +195,10 @@ Counts reducedBlanking(const CvtRequest& request) {
 }  // namespace
 
 std::variant<ModeRecord, std::string> cvtMode(const CvtRequest& request) {
-  const int64_t fewestLines = request.interlaced ? 2 : 1;
-  if (request.width < 1 || request.width > kLargestSize ||
-      request.height < fewestLines || request.height > kLargestSize) {
-    return std::string("a CVT mode is 1 to 65536 pixels wide and high");
-  }
-  if (request.rate.overflowed() || !(Rational(0) < request.rate) ||
-      Rational(1000) < request.rate) {
-    return std::string(
-        "a CVT mode's refresh rate is above 0 and at most "
-        "1000 Hz");
+  if (std::optional<std::string> problem =
+          formulaRequestProblem("CVT", request.width, request.height,
+                                request.rate, request.interlaced)) {
+    return *problem;
   }
   if (request.videoOptimized && request.blanking != CvtBlanking::kReducedV2) {
     return std::string("the 1000/1001 clock is reduced blanking version 2's");

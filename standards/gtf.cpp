@@ -2,6 +2,7 @@
 #include "standards/gtf.h"
 
 #include "mode/values.h"
+#include "standards/formula.h"
 
 namespace vorelta {
 namespace {
@@ -11,30 +12,16 @@ constexpr int64_t kMinPorch = 1;             // MIN_PORCH, lines
 constexpr int64_t kVSync = 3;                // V_SYNC_RQD, lines
 constexpr int64_t kMinVSyncBackPorch = 550;  // MIN_VSYNC_BP, us
 constexpr int64_t kHSyncPercent = 8;         // H_SYNC_PER
-constexpr int64_t kLargestSize = 65536;
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr int64_t kHertzPerMegahertz = 1'000'000;
-
-// The size formed (its width rounded to the cell) and the rate asked for.
-std::string nameOf(const GtfRequest& request, int64_t width) {
-  return std::to_string(width) + "x" + std::to_string(request.height) +
-         (request.interlaced ? "i" : "") + " @ " +
-         thousandthsText((request.rate * Rational(1000)).roundHalfUp()) +
-         " Hz, GTF";
-}
 
 }  // namespace
 
 std::variant<ModeRecord, std::string> gtfMode(const GtfRequest& request) {
-  const int64_t fewestLines = request.interlaced ? 2 : 1;
-  if (request.width < 1 || request.width > kLargestSize ||
-      request.height < fewestLines || request.height > kLargestSize) {
-    return std::string("a GTF mode is 1 to 65536 pixels wide and high");
-  }
-  if (request.rate.overflowed() || !(Rational(0) < request.rate) ||
-      Rational(1000) < request.rate) {
-    return std::string(
-        "a GTF mode's refresh rate is above 0 and at most 1000 Hz");
+  if (std::optional<std::string> problem =
+          formulaRequestProblem("GTF", request.width, request.height,
+                                request.rate, request.interlaced)) {
+    return *problem;
   }
   bool exact = true;
   auto round = [&exact](Rational r) {
@@ -84,7 +71,8 @@ std::variant<ModeRecord, std::string> gtfMode(const GtfRequest& request) {
            std::to_string(request.height) + " at that rate";
   }
   ModeRecord mode;
-  setHeaderName(mode, nameOf(request, hActive));
+  setHeaderName(mode, formulaModeName(hActive, request.height,
+                                      request.interlaced, request.rate, "GTF"));
   mode.pixelClockKHz = clockHz / kHertzPerKilohertz;
   mode.pixelClockHz = static_cast<int16_t>(clockHz % kHertzPerKilohertz);
   mode.hDisp = hActive;

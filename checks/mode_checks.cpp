@@ -232,9 +232,7 @@ constexpr double kSlowestDetailedClockMHz = 10;
 // What the mode checks say of a mode's place: an EDID's block and
 // descriptor, where its text has no line.
 std::string placeText(const ModeRecord& mode) {
-  std::string text(1, '"');
-  text += mode.header.data();
-  text += "\": ";
+  std::string text = quotedHeader(mode) + ": ";
   if (mode.origin.block > 0) {
     text = "block " + std::to_string(mode.origin.block - 1) + ", descriptor " +
            std::to_string(mode.origin.descriptor) + ", " + text;

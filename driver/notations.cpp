@@ -22,14 +22,6 @@
 namespace vorelta {
 namespace {
 
-// The header in quotes, for what is told of a mode: "\"[640x480]\"".
-std::string quotedHeader(const ModeRecord& mode) {
-  std::string text(1, '"');
-  text += mode.header.data();
-  text += '"';
-  return text;
-}
-
 // What a writer of field counts and whole kHz changes of a mode, told.
 const ModeRecord& inFieldCounts(const ModeRecord& mode, FieldForm& form,
                                 Report& report) {

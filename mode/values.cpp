@@ -158,6 +158,13 @@ std::string_view headerName(const ModeRecord& mode) {
   return header;
 }
 
+std::string quotedHeader(const ModeRecord& mode) {
+  std::string text(1, '"');
+  text += mode.header.data();
+  text += '"';
+  return text;
+}
+
 void setHeaderName(ModeRecord& mode, std::string_view name) {
   // "[", the name, "]" and the terminating NUL.
   const size_t room = mode.header.size() - 3;

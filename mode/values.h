@@ -50,6 +50,10 @@ std::string modeSize(const ModeRecord& mode);
 /// missing): "[640x480 @ 60 Hz, VGA]" -> "640x480 @ 60 Hz, VGA".
 std::string_view headerName(const ModeRecord& mode);
 
+/// The header in double quotes, as what is told of a mode names it:
+/// "\"[640x480]\"".
+std::string quotedHeader(const ModeRecord& mode);
+
 /// Sets the header to "[" `name` "]", `name` cut to what 79 characters hold.
 void setHeaderName(ModeRecord& mode, std::string_view name);
 

@@ -66,9 +66,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr int64_t kLargestValue = kLargestModelineValue;
-constexpr size_t kLongestWhole = kLongestModelineWhole;
-
 constexpr std::array<std::string_view, 8> kCountNames = {
     "hdisp", "hsyncstart", "hsyncend", "htotal",
     "vdisp", "vsyncstart", "vsyncend", "vtotal"};
@@ -191,10 +188,10 @@ class LineReading {
     }
     size_t firstDigit = whole.find_first_not_of('0');
     if (firstDigit == std::string_view::npos) firstDigit = whole.size();
-    if (whole.size() - firstDigit > kLongestWhole) {
+    if (whole.size() - firstDigit > kLongestModelineWhole) {
       problem(token.column, std::string("the clock ") + std::string(text) +
                                 " MHz is beyond " +
-                                std::to_string(kLargestValue) + " MHz");
+                                std::to_string(kLargestModelineValue) + " MHz");
       return false;
     }
     int64_t value = 0;
@@ -234,9 +231,10 @@ class LineReading {
     const std::string_view text = token.text;
     size_t firstDigit = text.find_first_not_of('0');
     if (firstDigit == std::string_view::npos) firstDigit = text.size();
-    if (text.size() - firstDigit > kLongestWhole) {
+    if (text.size() - firstDigit > kLongestModelineWhole) {
       problem(token.column, std::string(name) + " " + std::string(text) +
-                                " is beyond " + std::to_string(kLargestValue));
+                                " is beyond " +
+                                std::to_string(kLargestModelineValue));
       return false;
     }
     count = 0;

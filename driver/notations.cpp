@@ -441,11 +441,16 @@ bool any(const NotationRow&) { return true; }
 
 std::span<const NotationRow> notations() { return kNotations; }
 
-const NotationRow& notationNamed(std::string_view name) {
+const NotationRow* findNotation(std::string_view name) {
   for (const NotationRow& row : kNotations) {
-    if (row.name == name) return row;
+    if (row.name == name) return &row;
   }
-  return kNotations[0];
+  return nullptr;
+}
+
+const NotationRow& notationNamed(std::string_view name) {
+  const NotationRow* row = findNotation(name);
+  return row != nullptr ? *row : kNotations[0];
 }
 
 std::variant<Conversion, std::string> conversionFor(
@@ -458,10 +463,7 @@ std::variant<Conversion, std::string> conversionFor(
        {std::pair{&commandLine.from, &conversion.from},
         std::pair{&commandLine.to, &conversion.to}}) {
     if (!*given) continue;
-    const NotationRow* named = nullptr;
-    for (const NotationRow& row : kNotations) {
-      if (row.name == **given) named = &row;
-    }
+    const NotationRow* named = findNotation(**given);
     if (named == nullptr) {
       return "vorelta: unknown notation '" + safeForTerminal(**given) + "' (" +
              namesOf(any) + ")\n";
@@ -477,11 +479,6 @@ std::variant<Conversion, std::string> conversionFor(
            " is read, not written (--to " + namesOf(isWritten) + ")\n";
   }
   return conversion;
-}
-
-bool isDefaultConversion(const Conversion& conversion) {
-  return conversion.from == &notationNamed("timing") &&
-         conversion.to == &notationNamed("mon");
 }
 
 std::string notationHelp() {

@@ -44,6 +44,8 @@ struct NotationRow {
 /// the one named kDefaultSink written when no option says otherwise.
 std::span<const NotationRow> notations();
 
+/// The row of the notation `name`, or null where there is none.
+const NotationRow* findNotation(std::string_view name);
 /// The row of the notation `name`. Preconditions: there is one.
 const NotationRow& notationNamed(std::string_view name);
 
@@ -58,9 +60,6 @@ struct Conversion {
 ///   "vorelta: unknown notation 'x' (timing, mon, edid, modeline)\n".
 std::variant<Conversion, std::string> conversionFor(
     const CommandLine& commandLine);
-
-/// Whether `conversion` is the default one, timing to MGA.MON.
-bool isDefaultConversion(const Conversion& conversion);
 
 /// The lines of --help that list the notations.
 std::string notationHelp();

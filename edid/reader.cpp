@@ -333,7 +333,7 @@ class EdidReading {
     }
     // After the detailed timings, the preferred one first: the modes the
     // block names by code, in the order of its bytes.
-    readEstablishedTimings(b);
+    readEstablishedTimings(b, establishedTimings());
     for (size_t at = 38; at < 54; at += 2) readStandardTiming(b + at);
     for (size_t at = 54; at + kDescriptorSize <= 126; at += kDescriptorSize) {
       const uint8_t* d = b + at;
@@ -341,41 +341,28 @@ class EdidReading {
       if (d[3] == 0xFA) {
         for (size_t i = 5; i + 2 <= 17; i += 2) readStandardTiming(d + i);
       } else if (d[3] == 0xF7) {
-        readEstablishedTimingsIII(d);
+        readEstablishedTimings(d, establishedTimingsIII());
       } else if (d[3] == 0xF8) {
         for (size_t i = 6; i + 3 <= kDescriptorSize; i += 3) readCvtCode(d + i);
       }
     }
   }
 
-  // Established timings I and II: bytes 0x23 to 0x25, a bit a mode.
-  void readEstablishedTimings(const uint8_t* b) {
-    for (int byte = 0x23; byte <= 0x25; ++byte) {
-      for (int bit = 7; bit >= 0; --bit) {
-        if ((b[byte] >> bit & 1) == 0) continue;
-        if (std::optional<ModeRecord> mode = establishedTimingMode(byte, bit)) {
-          addNamedMode(*mode, sourceOf(*mode, "established"));
-        }
-      }
-    }
-  }
-
-  // Established timings III: the bits of descriptor 0xF7, bytes 6 to 11.
-  void readEstablishedTimingsIII(const uint8_t* d) {
-    for (int byte = 6; byte <= 11; ++byte) {
-      for (int bit = 7; bit >= 0; --bit) {
-        if ((d[byte] >> bit & 1) == 0) continue;
-        if (std::optional<ModeRecord> mode =
-                establishedTimingIIIMode(byte, bit)) {
-          addNamedMode(*mode, sourceOf(*mode, "established"));
-        }
-      }
+  // The established timings set in `bytes`: a bit a mode, each row of
+  // `table` naming its byte (of the base block for I and II, of the 0xF7
+  // descriptor for III) and its bit.
+  void readEstablishedTimings(const uint8_t* bytes,
+                              std::span<const EstablishedTiming> table) {
+    for (const EstablishedTiming& timing : table) {
+      if ((bytes[timing.byte] >> timing.bit & 1) == 0) continue;
+      addNamedMode(modeOf(timing),
+                   timing.dmtId != 0 ? dmtSource(timing.dmtId) : "established");
     }
   }
 
   // A standard timing: the width in cells of 8 less 31, the aspect ratio
   // and the refresh rate less 60. A DMT mode where DMT gives the code; else
-  // CVT's for EDID 1.4, GTF's before it.
+  // a formula's (formulaMode).
   void readStandardTiming(const uint8_t* code) {
     if ((code[0] == 0x01 && code[1] == 0x01) || code[0] == 0x00) return;
     const uint16_t both = static_cast<uint16_t>(code[0] << 8 | code[1]);
@@ -483,14 +470,6 @@ class EdidReading {
     } else {
       ++unknownCodes_;
     }
-  }
-
-  // "DMT 0x52" for a mode of DMT's, else `otherwise`.
-  static std::string sourceOf(const ModeRecord& mode, const char* otherwise) {
-    for (const DmtMode& dmt : dmtModes()) {
-      if (sameMode(modeOf(dmt), mode)) return dmtSource(dmt.id);
-    }
-    return otherwise;
   }
 
   static std::string dmtSource(int id) {

@@ -153,7 +153,8 @@ std::vector<Case> faultyRecords() {
        w + "22:22: warning: \"Pixel clock (MHz)\" value \"25,175\" has a "
            "decimal comma and reads as 25; write \"25.175\"\n"},
       // Times from a manual that prints two decimals: 9.88 us at 162 MHz
-      // may be 1600 or 1601 pixels, and the converter makes 1601 of it.
+      // may be 1600 or 1601 pixels, and the converter makes 1601 of it;
+      // of the standards' modes, DMT 0x33 alone fits every value.
       {"counts that the digits leave open",
        "[1600x1200]\n=162\n==\n=13.33\n=9.88\n=\n=0.40\n=1.19\n=1.88\n=+\n="
        "\n=16000\n=\n=13.333\n=40\n=613.3\n=+\n=0\n",
@@ -164,7 +165,9 @@ std::vector<Case> faultyRecords() {
            "H_SYNC is 193; H_BPORCH 1.88 us at 162 MHz may be 304 or 305 "
            "pixels (303.8 to 305.4); H_BPORCH is 305; V_DISP 16000 us over a "
            "line of 13.33 us may be 1200 or 1201 lines (1199.4 to 1201.2); "
-           "V_DISP is 1200; give 3 decimals\n"},
+           "V_DISP is 1200; give 3 decimals; the digits fit DMT 0x33 "
+           "1600x1200@60: H_DISP 1600, H_FPORCH 64, H_SYNC 192, H_BPORCH "
+           "304\n"},
       // Counts whose sum is beyond 64 bits: the line is still summed whole.
       {"counts too large to add up in whole numbers",
        "[huge]\n=25\n==\n=4e17\n=2e17\n=\n=2e17\n=2e17\n=2e17\n=+\n=\n=480\n="
@@ -380,7 +383,8 @@ TEST(WarningsTest, FixtureFiles) {
        "H_SYNC is 31; H_BPORCH 0.33 us at 241.5 MHz may be 79 or 80 pixels "
        "(78.5 to 80.9); H_BPORCH is 80; V_DISP 16218.63 us over a line of "
        "11.26 us may be 1440 or 1441 lines (1439.1 to 1441.7); V_DISP is "
-       "1440; give 3 decimals\n"},
+       "1440; give 3 decimals; the digits fit CVT-RB 2560x1440@60: H_SYNC "
+       "32\n"},
       {"line_period_rounded.txt",
        "line_period_rounded.txt:2: warning: V_BPORCH 3376.332 us over a line "
        "of 1.562 us (1828 pixels at 1170.000 MHz) is 2161 lines (2160.9999 "

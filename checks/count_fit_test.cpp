@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "checks/count_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "mode/values.h"
+#include "mon/decoder.h"
+#include "standards/dmt.h"
+#include "tests/support/test_support.h"
+#include "timing/arithmetic.h"
+#include "timing/decimal_search.h"
+#include "timing/reader.h"
+#include "timing/writer.h"
+
+namespace vorelta {
+namespace {
+
+// A record as the converter and its checks take it.
+struct Weighed {
+  WrittenTiming written;
+  ConvertedCounts converted;
+  PrecisionFindings findings;
+};
+
+Weighed weigh(const TimingText& text) {
+  vorelta_test::RecordingSink sink;
+  OutputStream out = sink.stream(OutputStream::Mode::kBuffered);
+  writeTimingRecord(text, out);
+  out.flush();
+  InputStream in = InputStream::fromText(sink.all());
+  TimingRecord timing;
+  readTimingRecord(in, timing);
+  ModeRecord mode;
+  computeHorizontalCounts(timing, mode);
+  const VerticalCounts v = formVerticalCounts(timing);
+  Weighed weighed;
+  weighed.converted = {
+      {mode.hDisp, mode.hFrontPorch, mode.hSync, mode.hBackPorch},
+      {v.display, v.frontPorch, v.sync, v.backPorch}};
+  const TimingField fields[kModeValueCount] = {
+      kPixelClockField, kLinePeriodField, kHDisplayField, kHFrontPorchField,
+      kHSyncField,      kHBackPorchField, kVDisplayField, kVFrontPorchField,
+      kVSyncField,      kVBackPorchField};
+  for (int i = 0; i < kModeValueCount; ++i) {
+    weighed.written.values[i] = writtenNumberOf(text.values[fields[i]]);
+  }
+  weighed.written.interlaced = timing.interlace != 0;
+  weighed.findings = weighCounts(weighed.written, weighed.converted);
+  return weighed;
+}
+
+// The mode's timing record with every value the converter reads at
+// `decimals` decimals, each rounded from its exact value: the clock, the
+// line period (the horizontal total over the clock), the horizontal times
+// (counts over the clock) and the vertical ones (counts times the line).
+TimingText writtenAt(const ModeRecord& mode, int decimals) {
+  TimingText text = std::get<TimingText>(decodeMode(mode));
+  const double clock = static_cast<double>(pixelClockHertz(mode)) / 1e6;
+  const double line = static_cast<double>(horizontalTotal(mode)) / clock;
+  auto set = [&](TimingField field, double value) {
+    text.values[field] = fixedText(value, decimals);
+  };
+  set(kPixelClockField, clock);
+  set(kLinePeriodField, line);
+  set(kHDisplayField, static_cast<double>(mode.hDisp) / clock);
+  set(kHFrontPorchField, static_cast<double>(mode.hFrontPorch) / clock);
+  set(kHSyncField, static_cast<double>(mode.hSync) / clock);
+  set(kHBackPorchField, static_cast<double>(mode.hBackPorch) / clock);
+  set(kVDisplayField, static_cast<double>(mode.vDisp) * line);
+  set(kVFrontPorchField, static_cast<double>(mode.vFrontPorch) * line);
+  set(kVSyncField, static_cast<double>(mode.vSync) * line);
+  set(kVBackPorchField, static_cast<double>(mode.vBackPorch) * line);
+  return text;
+}
+
+RecordCounts countsOf(const ModeRecord& mode) {
+  return {mode.hDisp, mode.hFrontPorch, mode.hSync, mode.hBackPorch,
+          mode.vDisp, mode.vFrontPorch, mode.vSync, mode.vBackPorch};
+}
+
+const ModeRecord& dmtMode(int id) {
+  static std::array<ModeRecord, 0x59> modes = [] {
+    std::array<ModeRecord, 0x59> all{};
+    for (const DmtMode& dmt : dmtModes()) all[dmt.id] = modeOf(dmt);
+    return all;
+  }();
+  return modes[id];
+}
+
+// What fits, and the words of the warning that say so.
+TEST(CountFitTest, NamesWhatFitsEveryValue) {
+  struct Case {
+    int dmt;
+    std::string fits;
+  };
+  const Case cases[] = {
+      // 1920x1080 at 60 Hz at two decimals: 45 and 149 pixels as
+      // converted, and the line period lets more than one combination
+      // through; DMT 0x52 (VIC 16, the same counts) alone fits.
+      {0x52, "the digits fit DMT 0x52 1920x1080@60: H_SYNC 44, H_BPORCH 148"},
+      // The counts converted are the standard's.
+      {0x23, "the digits fit DMT 0x23 1280x1024@60, as converted"},
+  };
+  for (const Case& c : cases) {
+    const Weighed w = weigh(writtenAt(dmtMode(c.dmt), 2));
+    ASSERT_GT(w.findings.openCount, 0);
+    const CountFit fit = fitCounts(w.written, w.converted, w.findings);
+    EXPECT_EQ(describeFit(fit, w.converted), c.fits);
+    ASSERT_TRUE(fit.standard);
+    EXPECT_EQ(fit.standard->counts, countsOf(dmtMode(c.dmt)));
+    EXPECT_EQ(fit.standard->pixelClockKHz, dmtMode(c.dmt).pixelClockKHz);
+  }
+}
+
+// A record no count of which is open, and one whose horizontal times
+// cannot add up to the line period, are fitted to nothing.
+TEST(CountFitTest, NothingWhereNothingIsOpenOrTheLineDisagrees) {
+  Weighed exact = weigh(writtenAt(dmtMode(0x52), 3));
+  EXPECT_EQ(exact.findings.openCount, 0);
+  const CountFit none =
+      fitCounts(exact.written, exact.converted, exact.findings);
+  EXPECT_FALSE(none.onlyCombination);
+  EXPECT_FALSE(none.standard);
+  EXPECT_EQ(describeFit(none, exact.converted), "");
+
+  TimingText text = writtenAt(dmtMode(0x52), 2);
+  text.values[kLinePeriodField] = "15.81";
+  const Weighed off = weigh(text);
+  ASSERT_TRUE(off.findings.lineTotal);
+  const CountFit fit = fitCounts(off.written, off.converted, off.findings);
+  EXPECT_FALSE(fit.onlyCombination);
+  EXPECT_FALSE(fit.standard);
+}
+
+// Every DMT mode written at two decimals: where the digits leave counts
+// open, the line period settles some, the standards' tables more, and
+// never to a mode other than the true one.
+TEST(CountFitTest, DmtModesAtTwoDecimalsFitOnlyTheirOwnCounts) {
+  int modes = 0, open = 0, byLine = 0, byStandard = 0;
+  for (const DmtMode& dmt : dmtModes()) {
+    const ModeRecord& mode = dmtMode(dmt.id);
+    ++modes;
+    const Weighed w = weigh(writtenAt(mode, 2));
+    if (w.findings.openCount == 0 || w.findings.lineTotal) continue;
+    ++open;
+    const CountFit fit = fitCounts(w.written, w.converted, w.findings);
+    if (fit.onlyCombination) {
+      ++byLine;
+      EXPECT_EQ(*fit.onlyCombination, countsOf(mode)) << dmt.name;
+    }
+    if (fit.standard) {
+      ++byStandard;
+      EXPECT_EQ(fit.standard->counts, countsOf(mode)) << dmt.name;
+      EXPECT_EQ(fit.standard->pixelClockKHz, mode.pixelClockKHz) << dmt.name;
+    }
+  }
+  std::printf(
+      "%d DMT modes at two decimals: %d with counts open, %d settled by the "
+      "line period, %d by the one standard mode that fits\n",
+      modes, open, byLine, byStandard);
+}
+
+}  // namespace
+}  // namespace vorelta

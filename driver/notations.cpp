@@ -391,6 +391,7 @@ std::unique_ptr<ModeSource> timingSource(const SourceInput& input,
                                                static_cast<Reporter&>(report),
                                                input.warningsAmongRecords);
   if (input.linesWanted) source->placeModes();
+  if (input.snap) source->snapToStandards();
   return source;
 }
 

@@ -45,11 +45,11 @@ std::optional<HorizontalRanges> horizontalRanges(const WrittenTiming& w) {
 }
 
 // Whether `count` fits the vertical time `value` over the line of `pixels`
-// at the written clock. An interlaced field's porch may be half a line,
-// which its whole count is half a line from.
-bool verticalFits(const WrittenTiming& w, ModeValue value, int64_t pixels,
-                  int64_t count) {
-  const ImpliedLine line{pixels, *w[ModeValue::kPixelClock]};
+// at `clock`. An interlaced field's porch may be half a line, which its
+// whole count is half a line from.
+bool verticalFits(const WrittenTiming& w, ModeValue value,
+                  const WrittenNumber& clock, int64_t pixels, int64_t count) {
+  const ImpliedLine line{pixels, clock};
   std::optional<CountRange> range =
       verticalCountRange(*w[value], *w[ModeValue::kLinePeriod], &line);
   if (!range) return false;
@@ -127,22 +127,34 @@ RecordCounts countsOf(const ModeRecord& mode) {
           mode.vDisp, mode.vFrontPorch, mode.vSync, mode.vBackPorch};
 }
 
-// Whether the standard's mode, in field form, fits every written value.
-bool standardFits(const WrittenTiming& w, const HorizontalRanges& ranges,
-                  const ModeRecord& mode) {
-  if ((mode.interlace != 0) != w.interlaced ||
+// The clock of a mode as a written number: its Hz, six decimals of MHz.
+WrittenNumber clockOf(const ModeRecord& mode) {
+  return {static_cast<uint64_t>(pixelClockHertz(mode)), -6, false};
+}
+
+// Whether the standard's mode, in field form, fits every written value:
+// its clock lies within the written clock's precision, and each of its
+// counts within what the written value allows at that clock, the line
+// period its horizontal total and the vertical counts over its own line.
+bool standardFits(const WrittenTiming& w, const ModeRecord& mode) {
+  if ((mode.interlace != 0) != w.interlaced || mode.pixelClockKHz <= 0 ||
       !clockFits(*w[ModeValue::kPixelClock], pixelClockHertz(mode))) {
     return false;
   }
+  const WrittenNumber clock = clockOf(mode);
   const RecordCounts counts = countsOf(mode);
   int64_t pixels = 0;
   for (int i = 0; i < 4; ++i) {
-    if (!holds(ranges.counts[i], counts[i])) return false;
+    std::optional<CountRange> range =
+        horizontalCountRange(*w[kHorizontalTimes[i]], clock);
+    if (!range || !holds(*range, counts[i])) return false;
     pixels += counts[i];
   }
-  if (!holds(ranges.line, pixels)) return false;
+  std::optional<CountRange> line =
+      lineCountRange(*w[ModeValue::kLinePeriod], clock);
+  if (!line || !holds(*line, pixels)) return false;
   for (int i = 0; i < 4; ++i) {
-    if (!verticalFits(w, kVerticalTimes[i], pixels, counts[4 + i])) {
+    if (!verticalFits(w, kVerticalTimes[i], clock, pixels, counts[4 + i])) {
       return false;
     }
   }
@@ -231,8 +243,8 @@ void addCvtCandidates(const WrittenTiming& w, const ConvertedCounts& converted,
   }
 }
 
-std::vector<Candidate> candidatesFor(const WrittenTiming& w,
-                                     const ConvertedCounts& converted) {
+// Every DMT mode and VIC, made once.
+std::vector<Candidate> tableCandidates() {
   std::vector<Candidate> candidates;
   for (const DmtMode& dmt : dmtModes()) {
     std::string name = "DMT ";
@@ -251,7 +263,6 @@ std::vector<Candidate> candidatesFor(const WrittenTiming& w,
     name += withoutTrailingZeros(thousandthsText(vic.vFrequencyMilliHz));
     candidates.push_back({name, fieldModeOf(mode)});
   }
-  addCvtCandidates(w, converted, candidates);
   return candidates;
 }
 
@@ -260,20 +271,26 @@ int64_t kiloHertzOf(const ModeRecord& mode) {
 }
 
 std::optional<StandardFit> onlyStandard(const WrittenTiming& w,
-                                        const ConvertedCounts& converted,
-                                        const HorizontalRanges& ranges) {
+                                        const ConvertedCounts& converted) {
+  static const std::vector<Candidate> kTables = tableCandidates();
+  std::vector<Candidate> formulas;
+  addCvtCandidates(w, converted, formulas);
   std::optional<StandardFit> found;
-  for (const Candidate& candidate : candidatesFor(w, converted)) {
-    if (!standardFits(w, ranges, candidate.mode)) continue;
-    const StandardFit fit{candidate.name, kiloHertzOf(candidate.mode),
-                          countsOf(candidate.mode)};
-    // The same mode under another standard's name is the same mode.
-    if (found && (found->counts != fit.counts ||
-                  found->pixelClockKHz != fit.pixelClockKHz)) {
-      return std::nullopt;
-    }
-    if (!found) found = fit;
-  }
+  bool another = false;  // a mode of other counts fits too
+  auto consider = [&](const Candidate& candidate) {
+    if (another || !standardFits(w, candidate.mode)) return;
+    StandardFit fit{candidate.name, kiloHertzOf(candidate.mode),
+                    countsOf(candidate.mode)};
+    if (!found) {
+      found = std::move(fit);
+    } else if (found->counts != fit.counts ||
+               found->pixelClockKHz != fit.pixelClockKHz) {
+      another = true;
+    }  // else the same mode under another standard's name
+  };
+  for (const Candidate& candidate : kTables) consider(candidate);
+  for (const Candidate& candidate : formulas) consider(candidate);
+  if (another) return std::nullopt;
   return found;
 }
 
@@ -306,8 +323,6 @@ CountFit fitCounts(const WrittenTiming& written,
   for (const std::optional<WrittenNumber>& value : written.values) {
     if (!value) return fit;
   }
-  const std::optional<HorizontalRanges> ranges = horizontalRanges(written);
-  if (!ranges) return fit;
   // Where every open count is fixed, to another count than the
   // converter's, the warning says so already: there is nothing to choose.
   bool anyChoice = false;
@@ -315,8 +330,12 @@ CountFit fitCounts(const WrittenTiming& written,
     const CountRange& possible = findings.open[i].possible;
     anyChoice = anyChoice || possible.highest > possible.lowest;
   }
-  if (anyChoice) fit.onlyCombination = onlyCombination(written, *ranges);
-  fit.standard = onlyStandard(written, converted, *ranges);
+  if (anyChoice) {
+    if (std::optional<HorizontalRanges> ranges = horizontalRanges(written)) {
+      fit.onlyCombination = onlyCombination(written, *ranges);
+    }
+  }
+  fit.standard = onlyStandard(written, converted);
   return fit;
 }
 

@@ -38,7 +38,7 @@ struct CountFit {
   /// The one standard mode (counts told apart, so that DMT 0x52 and VIC 16,
   /// the same counts, are one) whose clock lies within the written
   /// clock's half unit and whose counts lie within every value's
-  /// precision, the vertical ones over its own line.
+  /// precision at that clock, the vertical ones over its own line.
   std::optional<StandardFit> standard;
 };
 

@@ -135,6 +135,26 @@ TEST(CountFitTest, NothingWhereNothingIsOpenOrTheLineDisagrees) {
   EXPECT_FALSE(fit.standard);
 }
 
+// Values so loosely written ("0e1" us is 0 to 5 us) that VIC 16 (60 Hz,
+// 2200 pixels a line) and VIC 31 (50 Hz, 2640) both fit, and other counts
+// besides: no mode is named.
+TEST(CountFitTest, NoStandardModeWhereModesOfOtherCountsFit) {
+  TimingText text = writtenAt(dmtMode(0x52), 2);
+  text.values[kHFrontPorchField] = "0e1";
+  text.values[kLinePeriodField] = "2e1";
+  text.values[kVDisplayField] = "2e4";
+  text.values[kVFrontPorchField] = "1e2";
+  text.values[kVSyncField] = "1e2";
+  text.values[kVBackPorchField] = "1e3";
+  const Weighed w = weigh(text);
+  ASSERT_GT(w.findings.openCount, 0);
+  ASSERT_FALSE(w.findings.lineTotal);
+  const CountFit fit = fitCounts(w.written, w.converted, w.findings);
+  EXPECT_FALSE(fit.standard);
+  EXPECT_FALSE(fit.onlyCombination);
+  EXPECT_EQ(describeFit(fit, w.converted), "");
+}
+
 // Every DMT mode written at two decimals: where the digits leave counts
 // open, the line period settles some, the standards' tables more, and
 // never to a mode other than the true one.

@@ -205,7 +205,7 @@ class DisplayModeGenerator {
 
 struct Figures {
   int modes = 0;
-  int settledFurther = 0;  // warned of at three decimals
+  int settledFurther = 0;  // warned of as decodeMode writes them
   std::array<int, kMostDecimals + 1> byDecimals{};
 
   void add(const Outcome& outcome) {
@@ -215,7 +215,7 @@ struct Figures {
   }
   void print(const char* what) const {
     std::printf(
-        "%s: %d modes, %d of them warned of at three decimals; most "
+        "%s: %d modes, %d of them warned of as decodeMode writes them; most "
         "decimals taken:",
         what, modes, settledFurther);
     for (size_t d = 0; d < byDecimals.size(); ++d) {

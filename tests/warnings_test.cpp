@@ -539,3 +539,79 @@ TEST(WarningsTest, ANoteBeforeAFloatingPointStop) {
 
 }  // namespace
 }  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// A timing record of `values` (the ten the converter reads, in file order:
+// clock, line period, four horizontal and four vertical times), at two
+// decimals or however they are written.
+std::string timingRecord(const std::string& header,
+                         const std::vector<std::string>& v) {
+  return header + "\nclock=" + v[0] + "\n=\n=\nline=" + v[1] + "\n=" + v[2] +
+         "\n=\n=" + v[3] + "\n=" + v[4] + "\n=" + v[5] + "\n=+\n=\n=" + v[6] +
+         "\n=\n=" + v[7] + "\n=" + v[8] + "\n=" + v[9] + "\n=+\n=0\n\n";
+}
+
+std::string monitorLines(const std::string& header,
+                         const std::vector<int>& counts) {
+  static const char* const kKeys[] = {
+      "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
+      "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
+      "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = "};
+  std::string text = header + "\r\n";
+  for (size_t i = 0; i < counts.size(); ++i) {
+    text += kKeys[i] + std::to_string(counts[i]) + "\r\n";
+  }
+  return text + "INTERLACE_ENABLE = 0\r\n\r\n";
+}
+
+// 1920x1080 at 60 Hz from a manual of two decimals converts to H_SYNC 45,
+// H_BPORCH 149; DMT 0x52 alone fits every value, and --snap writes its
+// counts. The same mode written so loosely ("0e1" us is 0 to 5 us) that
+// VIC 31 (50 Hz) fits it too, and 640x480 at three decimals, which has no
+// count open, are converted as without --snap.
+TEST(WarningsTest, SnapWritesTheOneStandardModeThatFits) {
+  const std::string input =
+      timingRecord("[1920x1080 @ 60 Hz]",
+                   {"148.50", "14.81", "12.93", "0.59", "0.30", "1.00",
+                    "16000.00", "59.26", "74.07", "533.33"}) +
+      timingRecord("[1920x1080, loosely]",
+                   {"148.50", "2e1", "12.93", "0e1", "0.30", "1.00", "2e4",
+                    "1e2", "1e2", "1e3"}) +
+      record("[640x480]");
+  ScopedTempDir dir;
+  dir.write("modes.txt", input);
+  const RunResult plain = runProgram(dir.path(), {"modes.txt"});
+  const RunResult snap = runProgram(dir.path(), {"--snap", "modes.txt"});
+  const RunResult quiet = runProgram(dir.path(), {"-q", "--snap", "modes.txt"});
+  const RunResult strict =
+      runProgram(dir.path(), {"--strict", "--snap", "modes.txt"});
+  const std::string hd = monitorLines(
+      "[1920x1080 @ 60 Hz]", {148500, 1920, 88, 44, 148, 1, 1080, 4, 5, 36, 1});
+  const std::string hdConverted = monitorLines(
+      "[1920x1080 @ 60 Hz]", {148500, 1920, 88, 45, 149, 1, 1080, 4, 5, 36, 1});
+  const std::string rest = plain.out.substr(hdConverted.size());
+  ASSERT_EQ(plain.out.substr(0, hdConverted.size()), hdConverted);
+  EXPECT_EQ(snap.out, hd + rest);
+  EXPECT_EQ(quiet.out, snap.out);
+  EXPECT_EQ(strict.out, snap.out);
+  // The warnings are the same; one note follows the record snapped.
+  const std::string note =
+      "modes.txt:1: note: \"[1920x1080 @ 60 Hz]\" is written with the counts "
+      "of DMT 0x52 1920x1080@60 (--snap): H_SYNC 44 for 45, H_BPORCH 148 "
+      "for 149\n";
+  const size_t at = snap.err.find(note);
+  ASSERT_NE(at, std::string::npos) << snap.err;
+  EXPECT_EQ(snap.err.substr(0, at) + snap.err.substr(at + note.size()),
+            plain.err);
+  EXPECT_NE(plain.err.find("; the digits fit DMT 0x52 1920x1080@60: H_SYNC "
+                           "44, H_BPORCH 148\n"),
+            std::string::npos);
+  EXPECT_EQ(quiet.err.find("note:"), std::string::npos);
+  EXPECT_EQ(snap.status, 0);
+  EXPECT_EQ(strict.status, 2);
+}
+
+}  // namespace
+}  // namespace vorelta_test

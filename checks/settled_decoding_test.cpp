@@ -219,7 +219,9 @@ struct Figures {
         "decimals taken:",
         what, modes, settledFurther);
     for (size_t d = 0; d < byDecimals.size(); ++d) {
-      if (byDecimals[d] > 0) std::printf(" %zu: %d", d, byDecimals[d]);
+      if (byDecimals[d] > 0) {
+        std::printf(" %d: %d", static_cast<int>(d), byDecimals[d]);
+      }
     }
     std::printf("\n");
   }

@@ -105,6 +105,7 @@ TEST(CountFitTest, NamesWhatFitsEveryValue) {
       {0x23, "the digits fit DMT 0x23 1280x1024@60, as converted"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.fits);
     const Weighed w = weigh(writtenAt(dmtMode(c.dmt), 2));
     ASSERT_GT(w.findings.openCount, 0);
     const CountFit fit = fitCounts(w.written, w.converted, w.findings);
@@ -113,6 +114,22 @@ TEST(CountFitTest, NamesWhatFitsEveryValue) {
     EXPECT_EQ(fit.standard->counts, countsOf(dmtMode(c.dmt)));
     EXPECT_EQ(fit.standard->pixelClockKHz, dmtMode(c.dmt).pixelClockKHz);
   }
+}
+
+// DMT 0x15, 1152x864 at 75 Hz, with a back porch of 40 lines in place of
+// 32, at two decimals: no standard mode fits, but of the counts that its
+// times allow only one combination adds up to the line period.
+TEST(CountFitTest, TheOneCombinationTheLinePeriodAllows) {
+  ModeRecord mode = dmtMode(0x15);
+  mode.vBackPorch = 40;
+  const Weighed w = weigh(writtenAt(mode, 2));
+  ASSERT_GT(w.findings.openCount, 0);
+  const CountFit fit = fitCounts(w.written, w.converted, w.findings);
+  EXPECT_FALSE(fit.standard);
+  ASSERT_TRUE(fit.onlyCombination);
+  EXPECT_EQ(*fit.onlyCombination, countsOf(mode));
+  EXPECT_EQ(describeFit(fit, w.converted),
+            "the digits and the line period fit only H_SYNC 128");
 }
 
 // A record no count of which is open, and one whose horizontal times
@@ -159,13 +176,24 @@ TEST(CountFitTest, NoStandardModeWhereModesOfOtherCountsFit) {
 // open, the line period settles some, the standards' tables more, and
 // never to a mode other than the true one.
 TEST(CountFitTest, DmtModesAtTwoDecimalsFitOnlyTheirOwnCounts) {
-  int modes = 0, open = 0, byLine = 0, byStandard = 0;
+  int modes = 0, notAddingUp = 0, open = 0, convertedOff = 0, byLine = 0,
+      byStandard = 0;
   for (const DmtMode& dmt : dmtModes()) {
     const ModeRecord& mode = dmtMode(dmt.id);
     ++modes;
     const Weighed w = weigh(writtenAt(mode, 2));
+    notAddingUp += w.findings.lineTotal.has_value();
     if (w.findings.openCount == 0 || w.findings.lineTotal) continue;
     ++open;
+    const RecordCounts truth = countsOf(mode);
+    for (int i = 0; i < 8; ++i) {
+      const std::optional<int64_t> made =
+          i < 4 ? w.converted.horizontal[i] : w.converted.vertical[i - 4];
+      if (made != truth[i]) {
+        ++convertedOff;
+        break;
+      }
+    }
     const CountFit fit = fitCounts(w.written, w.converted, w.findings);
     if (fit.onlyCombination) {
       ++byLine;
@@ -178,9 +206,11 @@ TEST(CountFitTest, DmtModesAtTwoDecimalsFitOnlyTheirOwnCounts) {
     }
   }
   std::printf(
-      "%d DMT modes at two decimals: %d with counts open, %d settled by the "
-      "line period, %d by the one standard mode that fits\n",
-      modes, open, byLine, byStandard);
+      "%d DMT modes at two decimals: %d whose times do not add up, %d with "
+      "counts open (%d of them converted to other counts than the "
+      "standard's), %d settled by the line period, %d by the one standard "
+      "mode that fits\n",
+      modes, notAddingUp, open, convertedOff, byLine, byStandard);
 }
 
 }  // namespace

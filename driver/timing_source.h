@@ -40,6 +40,12 @@ class TimingSource final : public ModeSource {
   /// tell of it; finding the line costs the walk a little.
   void placeModes() { placesModes_ = true; }
 
+  /// Gives a record whose digits leave counts open the clock and counts of
+  /// the one standard mode that fits every value (RecordChecks::
+  /// standardFit), with a note; the checks run for it even when the report
+  /// does not listen.
+  void snapToStandards();
+
   bool next(ModeRecord& mode) override;
   void completeVertical(ModeRecord& mode) override {
     takeVerticalCounts(record_, vertical_, mode);
@@ -55,6 +61,7 @@ class TimingSource final : public ModeSource {
 
  private:
   [[noreturn]] static void noteStop(const char* failure);
+  void snap(ModeRecord& mode);
 
   InputStream& in_;
   TimingRecord& record_;
@@ -66,6 +73,8 @@ class TimingSource final : public ModeSource {
   bool utf16_ = false;
   bool notesStop_ = false;
   bool placesModes_ = false;
+  bool snaps_ = false;
+  ProblemHandler unheard_;  // for checks that run only to snap
   // The stop handler before the walk's, put back after it, and called by
   // the walk's own once the note is told.
   FloatingPointStopHandler previousStop_ = nullptr;

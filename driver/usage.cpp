@@ -37,6 +37,9 @@ std::string usageText() {
          "                 their names ('*DMT*'); repeat it for more\n"
          "  -q, --quiet    give no warnings\n"
          "      --strict   end with status 2 when a warning was given\n"
+         "      --snap     where the digits of a timing record leave counts\n"
+         "                 open and one standard mode fits them all, write\n"
+         "                 that mode's counts\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n"
          "\n" +

@@ -183,3 +183,25 @@ TEST(DocumentationTest, EveryPlaceNamesTheNotationsOfTheTable) {
 
 }  // namespace
 }  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// --help shows a monitor's EDID where the platform keeps it, and writes
+// files with -o on Windows, where PowerShell 5's ">" re-encodes them.
+TEST(DocumentationTest, HelpExamplesAreThePlatformsOwn) {
+  const RunResult help = runProgram(kSourceDir, {"--help"});
+  ASSERT_EQ(help.status, 0);
+  const bool registry =
+      help.out.find(
+          "reg export HKLM\\SYSTEM\\"
+          "CurrentControlSet\\Enum\\DISPLAY") != std::string::npos;
+  const bool sysfs = help.out.find("/sys/class/drm/") != std::string::npos;
+  const bool redirected = help.out.find("> mga.mon") != std::string::npos;
+  EXPECT_EQ(registry, testingWindows()) << help.out;
+  EXPECT_EQ(sysfs, !testingWindows()) << help.out;
+  EXPECT_EQ(redirected, !testingWindows()) << help.out;
+}
+
+}  // namespace
+}  // namespace vorelta_test

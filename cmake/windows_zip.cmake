@@ -5,9 +5,12 @@
 # the zip, the changelog, the licence and the examples.
 install(TARGETS vorelta RUNTIME DESTINATION .)
 # The README for the zip as a text file for Notepad: CR LF line ends, and
-# without the licence line that heads the file in the repository.
+# without the licence line that heads the file in the repository or the
+# lines that mark its examples for the tests (tests/scripts/doc_examples.sh).
 file(READ packaging/README-windows.md vorelta_readme)
 string(REGEX REPLACE "^<!--[^\n]*-->\n" "" vorelta_readme "${vorelta_readme}")
+string(REGEX REPLACE "<!-- example: [^\n]*-->\n" "" vorelta_readme
+       "${vorelta_readme}")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/README.txt
      CONTENT "${vorelta_readme}" @ONLY NEWLINE_STYLE CRLF)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

@@ -6,6 +6,8 @@
 #   doc_examples.sh CHECK VORELTA [CMAKE]
 # CHECK is one of
 #   readme   the marked examples of README.md;
+#   readme_windows
+#            those of packaging/README-windows.md, the zip's README.txt;
 #   manual   the marked examples of doc/vorelta.1, those of its Windows
 #            branch too;
 #   html     the manual as the Windows package renders it (with CMAKE and
@@ -14,7 +16,8 @@
 #            skipped (77) without mandoc.
 #
 # Only marked blocks run, so that a section added without a mark changes
-# nothing here. In README.md the mark is the line before a fenced block:
+# nothing here. In the Markdown files the mark is the line before a fenced
+# block, or before one indented by four spaces:
 #   <!-- example: run -->
 #   <!-- example: output of COMMAND -->
 # and in doc/vorelta.1 a comment before an .EX ... .EE block:
@@ -83,22 +86,27 @@ STUB
   )
 }
 
-# The blocks of README.md: each as BLOCKS/N.where (FILE:LINE and the mark)
-# and BLOCKS/N.text.
-readme_blocks() {
-  awk -v out="$1" '
+# The blocks of the Markdown file FILE: each as BLOCKS/N.where (FILE:LINE
+# and the mark) and BLOCKS/N.text. A block is fenced, or indented by four
+# spaces up to the first line that is not.
+markdown_blocks() {
+  awk -v out="$2" '
+    state == 3 && /^    / { print substr($0, 5) > (out "/" n ".text"); next }
+    state == 3 { state = 0; close(out "/" n ".text") }
     state == 2 && /^```/ { state = 0; close(out "/" n ".text"); next }
     state == 2 { print > (out "/" n ".text"); next }
     state == 1 {
-      if (!/^```/) { print FILENAME ":" FNR ": a mark with no fenced block after it" > "/dev/stderr"; exit 1 }
-      state = 2; printf "" > (out "/" n ".text"); next
+      printf "" > (out "/" n ".text")
+      if (/^```/) { state = 2; next }
+      if (/^    /) { state = 3; print substr($0, 5) > (out "/" n ".text"); next }
+      print FILENAME ":" FNR ": a mark with no block after it" > "/dev/stderr"; exit 1
     }
     match($0, /^<!-- example: .* -->$/) {
       n = sprintf("%03d", n + 1); state = 1
       mark = substr($0, 15, length($0) - 18)
       print FILENAME ":" FNR "\t" mark > (out "/" n ".where"); close(out "/" n ".where")
     }
-  ' README.md
+  ' "$1"
 }
 
 # The blocks of doc/vorelta.1, their roff escapes read as the text they
@@ -217,7 +225,11 @@ html() {
 mkdir "$work/blocks"
 case $check in
   readme)
-    readme_blocks "$work/blocks"
+    markdown_blocks README.md "$work/blocks"
+    run_blocks "$work/blocks"
+    ;;
+  readme_windows)
+    markdown_blocks packaging/README-windows.md "$work/blocks"
     run_blocks "$work/blocks"
     ;;
   manual)

@@ -3,6 +3,7 @@
 // described in the manual page's OPTIONS and in the README's Options table,
 // and neither describes an option that --help does not list.
 
+#include <cctype>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -201,6 +202,48 @@ TEST(DocumentationTest, HelpExamplesAreThePlatformsOwn) {
   EXPECT_EQ(registry, testingWindows()) << help.out;
   EXPECT_EQ(sysfs, !testingWindows()) << help.out;
   EXPECT_EQ(redirected, !testingWindows()) << help.out;
+}
+
+}  // namespace
+}  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The anchor a Markdown renderer such as GitHub's gives a heading: its
+// words in lower case joined by hyphens, punctuation left out.
+std::string headingAnchor(const std::string& heading) {
+  std::string anchor;
+  for (const char c : heading) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) != 0) {
+      anchor += static_cast<char>(std::tolower(u));
+    } else if (c == ' ' || c == '-' || c == '_') {
+      anchor += c == ' ' ? '-' : c;
+    }
+  }
+  return anchor;
+}
+
+// Every link of README.md to a place in itself ("[Warnings](#warnings)",
+// the table of contents among them) leads to one of its headings.
+TEST(DocumentationTest, ReadmeLinksLeadToItsHeadings) {
+  const std::string readme = readFile(kSourceDir + "/README.md");
+  Options anchors;
+  std::istringstream lines(readme);
+  bool inCode = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("```")) inCode = !inCode;
+    if (inCode || !line.starts_with("#")) continue;
+    anchors.insert(headingAnchor(line.substr(line.find_first_not_of("# "))));
+  }
+  static const std::regex link(R"(\]\(#([^)]+)\))");
+  int links = 0;
+  for (std::sregex_iterator it(readme.begin(), readme.end(), link), end;
+       it != end; ++it, ++links) {
+    EXPECT_TRUE(anchors.contains((*it)[1])) << (*it)[0];
+  }
+  EXPECT_GT(links, 10) << "the table of contents";
 }
 
 }  // namespace

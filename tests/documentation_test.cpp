@@ -248,3 +248,35 @@ TEST(DocumentationTest, ReadmeLinksLeadToItsHeadings) {
 
 }  // namespace
 }  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The README's Quick start holds the two commands that build the program
+// and run the tests, and the presets they name exist, building into the
+// folder the first command runs the program from.
+TEST(DocumentationTest, QuickStartHoldsTheTwoSetUpCommands) {
+  const std::string readme = readFile(kSourceDir + "/README.md");
+  const size_t start = readme.find("\n## Quick start\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string quickStart =
+      readme.substr(start, readme.find("\n## ", start + 1) - start);
+  EXPECT_NE(quickStart.find("\ncmake --preset release && cmake --build "
+                            "--preset release --target vorelta && "
+                            "./build/release/vorelta examples/dmt.txt\n"),
+            std::string::npos)
+      << quickStart;
+  EXPECT_NE(quickStart.find("\ncmake --workflow --preset release\n"),
+            std::string::npos)
+      << quickStart;
+  const std::string presets = readFile(kSourceDir + "/CMakePresets.json");
+  EXPECT_NE(presets.find(R"("binaryDir": "${sourceDir}/build/${presetName}")"),
+            std::string::npos);
+  const size_t workflows = presets.find("\"workflowPresets\"");
+  ASSERT_NE(workflows, std::string::npos);
+  EXPECT_NE(presets.find("\"name\": \"release\"", workflows),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorelta_test

@@ -254,7 +254,7 @@ TEST(NotationProgramTest, NamedModesAndTheListToPickFrom) {
   EXPECT_TRUE(endsWith(wrong.err,
                        progress("--mode") +
                            "--mode:1:1: warning: \"1920x1080\" names no mode "
-                           "(WIDTHxHEIGHT@RATE, with rb, rb2 or gtf after "
+                           "(WIDTHxHEIGHT@RATE, with rb, rb2, rb3 or gtf after "
                            "it); the line is skipped\n"))
       << wrong.err;
   EXPECT_NE(wrong.out.find("[640x480 @ 60.000 Hz, CVT]\r\n"),

@@ -182,6 +182,7 @@ struct DetailedTiming {
   char hPolarity = '?';
   char vPolarity = '?';
   bool interlaced = false;
+  bool frameValues = false;  // an interlaced timing's vertical values
   int hBorder = 0, vBorder = 0;
   bool digitalSeparate = true;
   SyncKind sync = SyncKind::kSeparate;
@@ -220,11 +221,13 @@ DetailedTiming fromDescriptor(const uint8_t* d) {
 }
 
 // A DisplayID Type I (clock in 10 kHz) or Type VII (kHz) timing: every
-// value is stored less one; bit 15 of the offsets is the sync polarity.
+// value is stored less one; bit 15 of the offsets is the sync polarity; an
+// interlaced timing's vertical values are the frame's.
 DetailedTiming fromDisplayId(const uint8_t* d, int64_t clockUnitKHz) {
   DetailedTiming t;
   t.clockKHz = clockUnitKHz * (int64_t{little24(d)} + 1);
   t.interlaced = (d[3] & 0x10) != 0;
+  t.frameValues = t.interlaced;
   t.hActive = little16(d + 4) + 1;
   t.hBlank = little16(d + 6) + 1;
   t.hOffset = (little16(d + 8) & 0x7FFF) + 1;
@@ -704,8 +707,11 @@ class EdidReading {
     mode.vFrontPorch = vFront;
     mode.vSync = t.vSync;
     // A field of an interlaced mode is half a line longer than its counts:
-    // that half line is counted whole, at the end of the back porch.
-    mode.vBackPorch = t.interlaced ? vBack + 1 : vBack;
+    // that half line is counted whole, at the end of the back porch. A
+    // frame's counts hold both halves; they are halved where a field is
+    // written.
+    mode.vBackPorch = t.interlaced && !t.frameValues ? vBack + 1 : vBack;
+    mode.frameCounts = t.frameValues;
     mode.interlace = t.interlaced ? 1.0f : 0.0f;
     mode.hSyncPolarity = polarityCode(t.hPolarity);
     mode.vSyncPolarity = polarityCode(t.vPolarity);

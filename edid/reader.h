@@ -103,8 +103,9 @@ struct EdidContents {
 /// the active counts, the front porch (the sync offset), the sync, and the
 /// back porch (the blanking less the offset and the sync); the polarities
 /// where the sync is digital separate (else "?", with a note); an
-/// interlaced timing's counts are a field's, its half line counted whole
-/// (one more line of back porch) and the interlace value 1. The header is
+/// interlaced descriptor's counts are a field's, its half line counted whole
+/// (one more line of back porch), a DisplayID timing's vertical values the
+/// frame's (frameCounts), and the interlace value 1. The header is
 /// "[1920x1080 @ 60.000 Hz, NAME]", the name the monitor name descriptor's
 /// or the manufacturer ID and product code ("ACM 2415"), with " #2", " #3"
 /// where a header would repeat.

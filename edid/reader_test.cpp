@@ -190,6 +190,26 @@ const PublishedMode kPublishedModes[] = {
      '+',
      '+',
      false},
+    // CTA-861's 1920x1080i (VIC 5) and 1440x480i (VICs 6 and 7): DisplayID
+    // gives the frame's vertical values, 1080 lines and 45 of blanking.
+    {Source::kDisplayIdTypeI,
+     "00 1d 00 10 7f 07 17 01 57 80 2b 00 37 04 2c 00 03 80 09 00",
+     "[1920x1080i @ 60.000 Hz, VRL 2401]",
+     74250,
+     {1920, 88, 44, 148},
+     {540, 2, 5, 16},
+     '+',
+     '+',
+     true},
+    {Source::kDisplayIdTypeVII,
+     "77 69 00 10 9f 05 13 01 25 00 7b 00 df 01 2c 00 07 00 05 00",
+     "[1440x480i @ 59.940 Hz, VRL 2401]",
+     27000,
+     {1440, 38, 124, 114},
+     {240, 4, 3, 16},
+     '-',
+     '-',
+     true},
 };
 
 Bytes edidFor(const PublishedMode& mode) {
@@ -206,7 +226,8 @@ TEST(EdidReaderTest, DescriptorsGiveThePublishedModes) {
     SCOPED_TRACE(published.header);
     const EdidContents contents = readEdid(edidFor(published));
     ASSERT_EQ(contents.modes.size(), 1u);
-    const ModeRecord& mode = contents.modes[0];
+    // An interlaced mode as its fields: DisplayID's hold the frame.
+    const ModeRecord mode = fieldFormOf(contents.modes[0]).mode;
     EXPECT_STREQ(mode.header.data(), published.header);
     EXPECT_EQ(mode.pixelClockKHz, published.clockKHz);
     EXPECT_EQ(

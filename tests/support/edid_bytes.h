@@ -67,12 +67,17 @@ inline std::array<uint8_t, 18> detailedTiming(const vorelta::ModeRecord& m) {
 
 /// The 20 bytes of a DisplayID Type I (clock in 10 kHz) or Type VII (kHz)
 /// timing for `mode`, every value stored less one, the polarities in bit 15
-/// of the offsets. Preconditions: every count is at least 1 and fits 15
-/// bits, the blankings 16; the clock fits 24 bits in its unit.
+/// of the offsets; an interlaced mode's vertical values are the frame's (a
+/// field's doubled, the half lines of the two making one).
+/// Preconditions: every count is at least 1 and fits 15 bits, the
+/// blankings 16; the clock fits 24 bits in its unit.
 inline std::array<uint8_t, 20> displayIdTiming(const vorelta::ModeRecord& m,
                                                bool typeSeven) {
   const bool interlaced = m.interlace != 0;
   const int64_t clock = typeSeven ? m.pixelClockKHz : m.pixelClockKHz / 10;
+  const int64_t times = interlaced && !m.frameCounts ? 2 : 1;
+  const int64_t vBlank =
+      times * (m.vFrontPorch + m.vSync + m.vBackPorch) - (times - 1);
   std::array<uint8_t, 20> d{};
   auto put = [&](size_t at, int64_t value, size_t size) {
     for (size_t i = 0; i < size; ++i) {
@@ -85,10 +90,11 @@ inline std::array<uint8_t, 20> displayIdTiming(const vorelta::ModeRecord& m,
   put(6, m.hFrontPorch + m.hSync + m.hBackPorch - 1, 2);
   put(8, (m.hFrontPorch - 1) | (m.hSyncPolarity == 1.0f ? 0x8000 : 0), 2);
   put(10, m.hSync - 1, 2);
-  put(12, m.vDisp - 1, 2);
-  put(14, m.vFrontPorch + m.vSync + m.vBackPorch - (interlaced ? 1 : 0) - 1, 2);
-  put(16, (m.vFrontPorch - 1) | (m.vSyncPolarity == 1.0f ? 0x8000 : 0), 2);
-  put(18, m.vSync - 1, 2);
+  put(12, times * m.vDisp - 1, 2);
+  put(14, vBlank - 1, 2);
+  put(16, (times * m.vFrontPorch - 1) | (m.vSyncPolarity == 1.0f ? 0x8000 : 0),
+      2);
+  put(18, times * m.vSync - 1, 2);
   return d;
 }
 

@@ -256,6 +256,7 @@ class EdidReading {
     for (size_t block = 1; block < blocks; ++block) {
       const uint8_t* b = blockAt(block);
       if (b[0] == 0x02) readCtaBlock(block);
+      if (b[0] == 0x10) readVtbBlock(block);
       if (b[0] == 0x70) readDisplayIdBlock(block);
     }
     if (repeated_ > 0) {
@@ -467,9 +468,15 @@ class EdidReading {
 
   void cvtFormula(int64_t width, int64_t height, Rational rate,
                   CvtBlanking blanking) {
-    const auto formed = cvtMode({width, height, rate, false, blanking});
+    cvtFormula({width, height, rate, false, blanking});
+  }
+
+  // A mode CVT forms, its source the formula's name ("CVT-RB2").
+  void cvtFormula(const CvtRequest& request) {
+    const auto formed = cvtMode(request);
     if (const auto* mode = std::get_if<ModeRecord>(&formed)) {
-      addNamedMode(*mode, blanking == CvtBlanking::kReduced ? "CVT-RB" : "CVT");
+      const std::string_view name = headerName(*mode);
+      addNamedMode(*mode, std::string(name.substr(name.rfind(", ") + 2)));
     } else {
       ++unknownCodes_;
     }
@@ -607,6 +614,27 @@ class EdidReading {
     }
   }
 
+  // A VTB-EXT block (tag 0x10): after its version, the counts of its
+  // detailed timings, CVT codes and standard timings, then each of them in
+  // turn, as many as the block holds.
+  void readVtbBlock(size_t block) {
+    const uint8_t* b = blockAt(block);
+    const uint8_t* end = b + kEdidBlockSize - 1;
+    const uint8_t* at = b + 5;
+    for (size_t n = 1; n <= b[2] && at + kDescriptorSize <= end;
+         ++n, at += kDescriptorSize) {
+      if (little16(at) != 0) {
+        addTiming(fromDescriptor(at), where(block, "detailed timing", n));
+      }
+    }
+    for (size_t n = 0; n < b[3] && at + 3 <= end; ++n, at += 3) {
+      readCvtCode(at);
+    }
+    for (size_t n = 0; n < b[4] && at + 2 <= end; ++n, at += 2) {
+      readStandardTiming(at);
+    }
+  }
+
   void readDisplayIdBlock(size_t block) {
     const uint8_t* b = blockAt(block);
     // The DisplayID section: version, payload length, product type,
@@ -630,6 +658,34 @@ class EdidReading {
           }
         }
       }
+      const uint8_t revision = b[at + 1];
+      const std::span<const uint8_t> payload(b + at + 3, b + payloadEnd);
+      switch (tag) {
+        case 0x05:  // Type III: short formula timings, 3 bytes each
+          for (size_t t = 0; t + 3 <= payload.size(); t += 3) {
+            readTypeThree(payload.data() + t);
+          }
+          break;
+        case 0x06:  // Type IV: DMT IDs or VICs, a byte each
+          readTimingCodes(revision >> 6, payload, false);
+          break;
+        case 0x23:  // Type VIII: the same, in 2 bytes where bit 3 says
+          readTimingCodes(revision >> 6, payload, (revision & 0x08) != 0);
+          break;
+        case 0x24:  // Type IX: formula timings, 6 bytes each
+          for (size_t t = 0; t + 6 <= payload.size(); t += 6) {
+            readFormulaTiming(payload.data() + t, 6, false);
+          }
+          break;
+        case 0x2A: {  // Type X: formula timings of 6 to 8 bytes each
+          const size_t size = 6 + (revision >> 4 & 7);
+          for (size_t t = 0; size <= 8 && t + size <= payload.size();
+               t += size) {
+            readFormulaTiming(payload.data() + t, size, true);
+          }
+          break;
+        }
+      }
       if (tag == 0x07 || tag == 0x08) {
         // A bitmap of modes: bit n of byte k, low bit first, is DMT ID (or,
         // of the CTA-861 one, VIC) 8k + n + 1.
@@ -644,6 +700,97 @@ class EdidReading {
       if (tag == 0 && length == 0) break;  // padding
       at += 3 + length;
     }
+  }
+
+  // A DisplayID Type III timing: CVT (bits 6 to 4 of the first byte 0) or
+  // CVT reduced blanking (1), its aspect ratio in bits 3 to 0, the width in
+  // cells of 8 less one, the interlace bit and the rate less one.
+  void readTypeThree(const uint8_t* t) {
+    constexpr int64_t kAspects[8][2] = {{1, 1},   {5, 4},    {4, 3},
+                                        {15, 9},  {16, 9},   {16, 10},
+                                        {64, 27}, {256, 135}};
+    const int formula = t[0] >> 4 & 7;
+    const int aspect = t[0] & 0x0F;
+    if (formula > 1 || aspect >= 8) {
+      ++unknownCodes_;
+      return;
+    }
+    const int64_t width = 8 * (int64_t{t[1]} + 1);
+    const int64_t height = width * kAspects[aspect][1] / kAspects[aspect][0];
+    // An interlaced mode's rate is its fields', as 1080i60's is; CVT is
+    // asked for frames.
+    const bool interlaced = (t[2] & 0x80) != 0;
+    const Rational rate =
+        Rational(int64_t{t[2] & 0x7F} + 1) / Rational(interlaced ? 2 : 1);
+    cvtFormula({width, height, rate, interlaced,
+                formula == 1 ? CvtBlanking::kReduced : CvtBlanking::kNormal});
+  }
+
+  // DisplayID Type IV or VIII codes: DMT IDs (`kind` 0), VICs (1) or, of
+  // Type VIII, HDMI VICs (2); a byte each, or two, low byte first.
+  void readTimingCodes(int kind, std::span<const uint8_t> codes, bool wide) {
+    const size_t step = wide ? 2 : 1;
+    for (size_t i = 0; i + step <= codes.size(); i += step) {
+      const int code =
+          wide ? static_cast<int>(little16(codes.data() + i)) : codes[i];
+      const DmtMode* dmt = kind == 0 ? dmtModeWithId(code) : nullptr;
+      const VicMode* vic = kind == 1   ? vicModeWithCode(code)
+                           : kind == 2 ? hdmiVicMode(code)
+                                       : nullptr;
+      if (dmt != nullptr) {
+        addNamedMode(modeOf(*dmt), dmtSource(code));
+      } else if (vic != nullptr) {
+        addNamedMode(modeOf(*vic),
+                     std::string(kind == 2 ? "HDMI VIC " : "VIC ") +
+                         std::to_string(code));
+      } else {
+        ++unknownCodes_;
+      }
+    }
+  }
+
+  // A DisplayID Type IX or X timing: the formula in bits 2 to 0 of the
+  // first byte (CVT, reduced blanking, version 2, version 3), the width and
+  // the height less one, the rate less one. Type X has more: bit 4, for
+  // version 2 the 1000/1001 clock and for version 3 a horizontal blanking
+  // of 160 in place of 80; bit 3, version 3's early vsync; in a seventh
+  // byte the rate's two high bits, a change of the horizontal blanking in
+  // steps of 8 and more vertical blanking in steps of 35 us; in an eighth,
+  // bit 0, a least vertical blanking of 300 us (then steps of 20 us).
+  void readFormulaTiming(const uint8_t* t, size_t size, bool typeTen) {
+    constexpr CvtBlanking kFormulas[] = {
+        CvtBlanking::kNormal, CvtBlanking::kReduced, CvtBlanking::kReducedV2,
+        CvtBlanking::kReducedV3};
+    const int formula = t[0] & 7;
+    if (formula >= 4) {
+      ++unknownCodes_;
+      return;
+    }
+    CvtRequest request{int64_t{little16(t + 1)} + 1,
+                       int64_t{little16(t + 3)} + 1,
+                       Rational(int64_t{t[5]} + 1), false, kFormulas[formula]};
+    if (typeTen) {
+      const bool v2 = request.blanking == CvtBlanking::kReducedV2;
+      const bool v3 = request.blanking == CvtBlanking::kReducedV3;
+      const bool wideBlank = (t[0] & 0x10) != 0;
+      request.videoOptimized = v2 && wideBlank;
+      if (size > 6) {
+        request.rate = request.rate + Rational(int64_t{t[6] & 3} << 8);
+      }
+      if (v3) {
+        const bool shortBlank = size >= 8 && (t[7] & 1) != 0;
+        const int64_t delta = size > 6 ? t[6] >> 2 & 7 : 0;
+        const int64_t more = size > 6 ? t[6] >> 5 & 7 : 0;
+        // From 160, the steps up to 5 add and 6 and 7 take away.
+        request.rb3.hBlank = !wideBlank   ? 80 + 8 * delta
+                             : delta <= 5 ? 160 + 8 * delta
+                                          : 160 - 8 * (delta - 5);
+        request.rb3.vBlankMicroseconds =
+            shortBlank ? 300 + 20 * more : 460 + 35 * more;
+        request.rb3.earlyVSync = (t[0] & 0x08) != 0;
+      }
+    }
+    cvtFormula(request);
   }
 
   void addBitmapCode(bool dmt, int code) {

@@ -96,8 +96,12 @@ struct EdidContents {
 };
 
 /// Reads every detailed timing of the complete blocks of `bytes`: the base
-/// block's, those of each CTA-861 extension (tag 0x02) and the Type I and
-/// Type VII timings of each DisplayID extension (tag 0x70).
+/// block's, those of each CTA-861 extension (tag 0x02), of each VTB-EXT
+/// block (tag 0x10) and the Type I and Type VII timings of each DisplayID
+/// extension (tag 0x70); then the modes they name by code: established,
+/// standard and CVT codes (of the base block and of VTB-EXT), VICs and HDMI
+/// VICs, and DisplayID's Type III and IX and X formula timings, Type IV and
+/// VIII codes and its bitmaps of DMT IDs and VICs.
 ///
 /// Each becomes a mode: the pixel clock (in 10 kHz, or kHz for Type VII),
 /// the active counts, the front porch (the sync offset), the sync, and the

@@ -455,6 +455,81 @@ TEST(EdidReaderTest, DisplayIdBitmapsNameDmtModesAndVics) {
                                                "DMT 0x10"}));
 }
 
+// "1920x1080 @ 60.000 Hz, CVT-RB2": each mode's header less the monitor's
+// name, and "DTD 1, block 1" where it names no source.
+std::vector<std::string> namesOf(const EdidContents& contents) {
+  std::vector<std::string> names;
+  for (const ModeRecord& mode : contents.modes) {
+    std::string name(headerName(mode));
+    const size_t monitor = name.find(", VRL 2401");
+    name.erase(monitor, std::string_view(", VRL 2401").size());
+    if (name.find(", ") == std::string::npos) {
+      name += ", ";
+      name += mode.origin.sourceText();
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// DisplayID 1.3's Type III formula timings and Type IV codes, and 2.0's
+// Type VIII codes and Type IX and X formula timings, as edid-decode reads
+// the same bytes (Type X and Type IX's version 3 as its later versions do).
+TEST(EdidReaderTest, DisplayIdCodesAndFormulaTimings) {
+  using vorelta_test::displayIdSection;
+  const Bytes typeThree = {
+      0x84, 1920 / 8 - 1, 59,         // CVT, 16:9, preferred
+      0x15, 1280 / 8 - 1, 59,         // reduced blanking, 16:10
+      0x02, 1024 / 8 - 1, 0x80 | 59,  // 4:3, interlaced: 60 fields
+      0x25, 640 / 8 - 1,  59};        // a formula DisplayID 1.3 reserves
+  const Bytes typeNine = {0x00, 0x7f, 0x07, 0xaf, 0x04, 59,    // 1920x1200
+                          0x02, 0xff, 0x09, 0x9f, 0x05, 119,   // RB2
+                          0x03, 0xff, 0x0e, 0x6f, 0x08, 143};  // RB3
+  const Bytes typeTen = {
+      0x03, 0x7f, 0x07, 0x37, 0x04, 59, 0x00,  // RB3 1920x1080@60
+      // RB3 with 160 + 2 x 8 pixels, 460 + 3 x 35 us, early vsync, 240 Hz
+      0x1b, 0xff, 0x09, 0x9f, 0x05, 239, 2 << 2 | 3 << 5, 0x12, 0x7f, 0x07,
+      0x37, 0x04, 59, 0x00};  // RB2, 1000/1001
+  const Bytes edid = joined(
+      {baseBlock({}, 2),
+       displayIdSection(0x12, {{0x05, 0x00, typeThree}, {0x06, 0x00, {0x52}}}),
+       displayIdSection(0x20, {{0x23, 0x48, {16, 0, 97, 0}},
+                               {0x24, 0x00, typeNine},
+                               {0x2a, 0x10, typeTen}})});
+  const EdidContents contents = readEdid(edid);
+  EXPECT_EQ(
+      namesOf(contents),
+      (std::vector<std::string>{
+          "1920x1080 @ 59.963 Hz, CVT", "1280x800 @ 59.910 Hz, CVT-RB",
+          "1024x768i @ 59.834 Hz, CVT", "1920x1080 @ 60.000 Hz, DMT 0x52",
+          "3840x2160 @ 60.000 Hz, VIC 97",  // VIC 16 is DMT 0x52
+          "1920x1200 @ 59.885 Hz, CVT", "2560x1440 @ 120.000 Hz, CVT-RB2",
+          "3840x2160 @ 144.000 Hz, CVT-RB3", "1920x1080 @ 60.000 Hz, CVT-RB3",
+          "2560x1440 @ 240.000 Hz, CVT-RB3 hblank=176 vblank=565 "
+          "early-vsync",
+          "1920x1080 @ 59.940 Hz, CVT-RB2"}));
+  const ModeRecord& early = contents.modes[9];
+  EXPECT_EQ((std::array{early.hFrontPorch + early.hSync + early.hBackPorch,
+                        early.vFrontPorch, early.vSync, early.vBackPorch}),
+            (std::array<int64_t, 4>{176, 105, 8, 113}));
+  ASSERT_FALSE(contents.messages.empty());
+  EXPECT_EQ(contents.messages.back().text,
+            "1 short timing names a mode no table here holds; not converted");
+}
+
+// A VTB-EXT block: its detailed timings, CVT codes and standard timings.
+TEST(EdidReaderTest, VtbExtensionBlocksAreRead) {
+  const Bytes cvt = {0x1b, 0x24, 0x08};             // 1080 lines, 16:9, 60 Hz
+  const Bytes standard = {0xd1, 0xc0, 0x81, 0x80};  // DMT 0x52, 0x23
+  const Bytes edid = joined(
+      {baseBlock({}, 1), vorelta_test::vtbBlock({k720p}, cvt, standard)});
+  EXPECT_EQ(namesOf(readEdid(edid)),
+            (std::vector<std::string>{"1280x720 @ 60.000 Hz, DTD 1, block 1",
+                                      "1920x1080 @ 59.963 Hz, CVT",
+                                      "1920x1080 @ 60.000 Hz, DMT 0x52",
+                                      "1280x1024 @ 60.020 Hz, DMT 0x23"}));
+}
+
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {
   const Bytes edid = joined({baseBlock({k1080p}, 1), ctaBlock({k720p})});
   EXPECT_EQ(readEdid(Bytes(edid.begin(), edid.begin() + 255)).modes.size(), 1u);

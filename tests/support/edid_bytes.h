@@ -181,6 +181,57 @@ inline Bytes displayIdBlock(const std::vector<std::array<uint8_t, 20>>& timings,
   return b;
 }
 
+/// One DisplayID data block: its tag, its revision byte and its payload.
+struct DisplayIdDataBlock {
+  uint8_t tag;
+  uint8_t revision;
+  Bytes payload;
+};
+
+/// A DisplayID extension block of `version` (0x12 for 1.2, 0x20 for 2.0)
+/// holding `blocks`, with the section's checksum and the block's.
+/// Preconditions: the data blocks fit the 121 bytes of the section.
+inline Bytes displayIdSection(uint8_t version,
+                              const std::vector<DisplayIdDataBlock>& blocks) {
+  Bytes b(128, 0);
+  b[0] = 0x70;
+  b[1] = version;
+  size_t at = 5;
+  for (const DisplayIdDataBlock& block : blocks) {
+    b[at] = block.tag;
+    b[at + 1] = block.revision;
+    b[at + 2] = static_cast<uint8_t>(block.payload.size());
+    std::copy(block.payload.begin(), block.payload.end(),
+              b.begin() + static_cast<long>(at) + 3);
+    at += 3 + block.payload.size();
+  }
+  b[2] = static_cast<uint8_t>(at - 5);
+  unsigned sum = 0;
+  for (size_t i = 1; i < at; ++i) sum += b[i];
+  b[at] = static_cast<uint8_t>((256 - sum % 256) % 256);
+  fixChecksums(b);
+  return b;
+}
+
+/// A VTB-EXT block (tag 0x10) holding `descriptors`, then the 3-byte CVT
+/// codes of `cvtCodes` and the 2-byte standard timings of `standard`.
+/// Preconditions: they fit the block's 122 bytes.
+inline Bytes vtbBlock(const std::vector<std::array<uint8_t, 18>>& descriptors,
+                      const Bytes& cvtCodes, const Bytes& standard) {
+  Bytes b(128, 0);
+  b[0] = 0x10;
+  b[1] = 0x01;
+  b[2] = static_cast<uint8_t>(descriptors.size());
+  b[3] = static_cast<uint8_t>(cvtCodes.size() / 3);
+  b[4] = static_cast<uint8_t>(standard.size() / 2);
+  auto at = b.begin() + 5;
+  for (const auto& d : descriptors) at = std::copy(d.begin(), d.end(), at);
+  at = std::copy(cvtCodes.begin(), cvtCodes.end(), at);
+  std::copy(standard.begin(), standard.end(), at);
+  fixChecksums(b);
+  return b;
+}
+
 /// Bytes as lower-case hex pairs, `perLine` to a line, each line begun
 /// with `indent` and its pairs parted by `separator`; lines end in "\n".
 inline std::string hexLines(const Bytes& bytes, size_t perLine,

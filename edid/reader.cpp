@@ -23,6 +23,7 @@ constexpr std::array<uint8_t, 8> kHeader = {0x00, 0xFF, 0xFF, 0xFF,
 constexpr size_t kExtensionCountAt = 126;
 constexpr size_t kDescriptorSize = 18;
 constexpr size_t kDisplayIdTimingSize = 20;
+constexpr size_t kDisplayIdTypeTwoSize = 11;
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -238,6 +239,30 @@ DetailedTiming fromDisplayId(const uint8_t* d, int64_t clockUnitKHz) {
   t.vOffset = (little16(d + 16) & 0x7FFF) + 1;
   t.vPolarity = (d[17] & 0x80) != 0 ? '+' : '-';
   t.vSync = little16(d + 18) + 1;
+  return t;
+}
+
+// A DisplayID Type II timing: the clock in 10 kHz less one; the
+// horizontal values in cells of 8 pixels less one (the active 9 bits, the
+// blanking 7, the offset and the sync 4 each), the vertical ones less one
+// (12, 8, 4 and 4 bits); bits 3 and 2 of byte 3 the polarities, bit 4 the
+// interlace, whose vertical values are the frame's.
+DetailedTiming fromDisplayIdTypeTwo(const uint8_t* d) {
+  constexpr int64_t kCell = 8;
+  DetailedTiming t;
+  t.clockKHz = 10 * (int64_t{little24(d)} + 1);
+  t.interlaced = (d[3] & 0x10) != 0;
+  t.frameValues = t.interlaced;
+  t.hPolarity = (d[3] & 0x08) != 0 ? '+' : '-';
+  t.vPolarity = (d[3] & 0x04) != 0 ? '+' : '-';
+  t.hActive = kCell * ((d[4] | (d[5] & 1) << 8) + 1);
+  t.hBlank = kCell * ((d[5] >> 1) + 1);
+  t.hOffset = kCell * ((d[6] >> 4) + 1);
+  t.hSync = kCell * ((d[6] & 0x0F) + 1);
+  t.vActive = (d[7] | (d[8] & 0x0F) << 8) + 1;
+  t.vBlank = int64_t{d[9]} + 1;
+  t.vOffset = (d[10] >> 4) + 1;
+  t.vSync = (d[10] & 0x0F) + 1;
   return t;
 }
 
@@ -641,14 +666,18 @@ class EdidReading {
     // extension count, then its data blocks, within this EDID block.
     const size_t end = std::min<size_t>(5 + size_t{b[2]}, kEdidBlockSize - 1);
     size_t typeOne = 0;
+    size_t typeTwo = 0;
     size_t typeSeven = 0;
     for (size_t at = 5; at + 3 <= end;) {
       const uint8_t tag = b[at];
       const size_t length = b[at + 2];
       const size_t payloadEnd = std::min(at + 3 + length, end);
+      const uint8_t revision = b[at + 1];
       if (tag == 0x03 || tag == 0x22) {
-        for (size_t t = at + 3; t + kDisplayIdTimingSize <= payloadEnd;
-             t += kDisplayIdTimingSize) {
+        // Type VII's revision byte may make its timings longer than 20.
+        const size_t size =
+            kDisplayIdTimingSize + (tag == 0x22 ? revision >> 4 & 7 : 0);
+        for (size_t t = at + 3; t + size <= payloadEnd; t += size) {
           if (tag == 0x03) {
             addTiming(fromDisplayId(b + t, 10),
                       where(block, "DisplayID Type I timing", ++typeOne));
@@ -658,7 +687,13 @@ class EdidReading {
           }
         }
       }
-      const uint8_t revision = b[at + 1];
+      if (tag == 0x04) {
+        for (size_t t = at + 3; t + kDisplayIdTypeTwoSize <= payloadEnd;
+             t += kDisplayIdTypeTwoSize) {
+          addTiming(fromDisplayIdTypeTwo(b + t),
+                    where(block, "DisplayID Type II timing", ++typeTwo));
+        }
+      }
       const std::span<const uint8_t> payload(b + at + 3, b + payloadEnd);
       switch (tag) {
         case 0x05:  // Type III: short formula timings, 3 bytes each

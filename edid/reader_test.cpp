@@ -43,7 +43,12 @@ Bytes joined(std::initializer_list<Bytes> blocks) {
   return all;
 }
 
-enum class Source { kBase, kDisplayIdTypeI, kDisplayIdTypeVII };
+enum class Source {
+  kBase,
+  kDisplayIdTypeI,
+  kDisplayIdTypeII,
+  kDisplayIdTypeVII
+};
 
 // A published mode and the descriptor bytes that say it.
 struct PublishedMode {
@@ -190,6 +195,16 @@ const PublishedMode kPublishedModes[] = {
      '+',
      '+',
      false},
+    // CVT's reduced-blanking 1920x1080 as DisplayID Type II, in cells of 8.
+    {Source::kDisplayIdTypeII,
+     "19 36 00 08 ef 26 53 37 04 1e 24",
+     "[1920x1080 @ 59.934 Hz, VRL 2401]",
+     138500,
+     {1920, 48, 32, 80},
+     {1080, 3, 5, 23},
+     '+',
+     '-',
+     false},
     // CTA-861's 1920x1080i (VIC 5) and 1440x480i (VICs 6 and 7): DisplayID
     // gives the frame's vertical values, 1080 lines and 45 of blanking.
     {Source::kDisplayIdTypeI,
@@ -215,6 +230,11 @@ const PublishedMode kPublishedModes[] = {
 Bytes edidFor(const PublishedMode& mode) {
   if (mode.source == Source::kBase) {
     return baseBlock({hexArray<18>(mode.bytes)});
+  }
+  if (mode.source == Source::kDisplayIdTypeII) {
+    return joined(
+        {baseBlock({}, 1), vorelta_test::displayIdSection(
+                               0x12, {{0x04, 0, hexBytes(mode.bytes)}})});
   }
   return joined({baseBlock({}, 1),
                  displayIdBlock({hexArray<20>(mode.bytes)},

@@ -701,6 +701,11 @@ class EdidReading {
             readTypeThree(payload.data() + t);
           }
           break;
+        case 0x11:  // Type V: reduced blanking version 2, 7 bytes each
+          for (size_t t = 0; t + 7 <= payload.size(); t += 7) {
+            readTypeFive(payload.data() + t);
+          }
+          break;
         case 0x06:  // Type IV: DMT IDs or VICs, a byte each
           readTimingCodes(revision >> 6, payload, false);
           break;
@@ -759,6 +764,18 @@ class EdidReading {
         Rational(int64_t{t[2] & 0x7F} + 1) / Rational(interlaced ? 2 : 1);
     cvtFormula({width, height, rate, interlaced,
                 formula == 1 ? CvtBlanking::kReduced : CvtBlanking::kNormal});
+  }
+
+  // A DisplayID Type V timing: reduced blanking version 2 (bits 1 and 0 of
+  // the first byte 0; 1 is a custom reduced blanking no formula here
+  // forms), the width and the height less one, the rate less one.
+  void readTypeFive(const uint8_t* t) {
+    if ((t[0] & 3) != 0) {
+      ++unknownCodes_;
+      return;
+    }
+    cvtFormula({int64_t{little16(t + 2)} + 1, int64_t{little16(t + 4)} + 1,
+                Rational(int64_t{t[6]} + 1), false, CvtBlanking::kReducedV2});
   }
 
   // DisplayID Type IV or VIII codes: DMT IDs (`kind` 0), VICs (1) or, of

@@ -100,7 +100,7 @@ struct EdidContents {
 /// block (tag 0x10) and the Type I, II and VII timings of each DisplayID
 /// extension (tag 0x70); then the modes they name by code: established,
 /// standard and CVT codes (of the base block and of VTB-EXT), VICs and HDMI
-/// VICs, and DisplayID's Type III and IX and X formula timings, Type IV and
+/// VICs, and DisplayID's Type III, V, IX and X formula timings, Type IV and
 /// VIII codes and its bitmaps of DMT IDs and VICs.
 ///
 /// Each becomes a mode: the pixel clock (in 10 kHz, or kHz for Type VII),

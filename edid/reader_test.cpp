@@ -492,7 +492,7 @@ std::vector<std::string> namesOf(const EdidContents& contents) {
   return names;
 }
 
-// DisplayID 1.3's Type III formula timings and Type IV codes, and 2.0's
+// DisplayID 1.3's Type III and V formula timings and Type IV codes, and 2.0's
 // Type VIII codes and Type IX and X formula timings, as edid-decode reads
 // the same bytes (Type X and Type IX's version 3 as its later versions do).
 TEST(EdidReaderTest, DisplayIdCodesAndFormulaTimings) {
@@ -510,25 +510,29 @@ TEST(EdidReaderTest, DisplayIdCodesAndFormulaTimings) {
       // RB3 with 160 + 2 x 8 pixels, 460 + 3 x 35 us, early vsync, 240 Hz
       0x1b, 0xff, 0x09, 0x9f, 0x05, 239, 2 << 2 | 3 << 5, 0x12, 0x7f, 0x07,
       0x37, 0x04, 59, 0x00};  // RB2, 1000/1001
-  const Bytes edid = joined(
-      {baseBlock({}, 2),
-       displayIdSection(0x12, {{0x05, 0x00, typeThree}, {0x06, 0x00, {0x52}}}),
-       displayIdSection(0x20, {{0x23, 0x48, {16, 0, 97, 0}},
-                               {0x24, 0x00, typeNine},
-                               {0x2a, 0x10, typeTen}})});
+  const Bytes edid =
+      joined({baseBlock({}, 2),
+              displayIdSection(
+                  0x12, {{0x05, 0x00, typeThree},
+                         {0x06, 0x00, {0x52}},
+                         {0x11, 0x00, {0x00, 0, 0xff, 0x09, 0x9f, 0x05, 99}}}),
+              displayIdSection(0x20, {{0x23, 0x48, {16, 0, 97, 0}},
+                                      {0x24, 0x00, typeNine},
+                                      {0x2a, 0x10, typeTen}})});
   const EdidContents contents = readEdid(edid);
   EXPECT_EQ(
       namesOf(contents),
       (std::vector<std::string>{
           "1920x1080 @ 59.963 Hz, CVT", "1280x800 @ 59.910 Hz, CVT-RB",
           "1024x768i @ 59.834 Hz, CVT", "1920x1080 @ 60.000 Hz, DMT 0x52",
-          "3840x2160 @ 60.000 Hz, VIC 97",  // VIC 16 is DMT 0x52
+          "2560x1440 @ 100.000 Hz, CVT-RB2",  // Type V
+          "3840x2160 @ 60.000 Hz, VIC 97",    // VIC 16 is DMT 0x52
           "1920x1200 @ 59.885 Hz, CVT", "2560x1440 @ 120.000 Hz, CVT-RB2",
           "3840x2160 @ 144.000 Hz, CVT-RB3", "1920x1080 @ 60.000 Hz, CVT-RB3",
           "2560x1440 @ 240.000 Hz, CVT-RB3 hblank=176 vblank=565 "
           "early-vsync",
           "1920x1080 @ 59.940 Hz, CVT-RB2"}));
-  const ModeRecord& early = contents.modes[9];
+  const ModeRecord& early = contents.modes[10];
   EXPECT_EQ((std::array{early.hFrontPorch + early.hSync + early.hBackPorch,
                         early.vFrontPorch, early.vSync, early.vBackPorch}),
             (std::array<int64_t, 4>{176, 105, 8, 113}));

@@ -665,80 +665,93 @@ class EdidReading {
     // The DisplayID section: version, payload length, product type,
     // extension count, then its data blocks, within this EDID block.
     const size_t end = std::min<size_t>(5 + size_t{b[2]}, kEdidBlockSize - 1);
-    size_t typeOne = 0;
-    size_t typeTwo = 0;
-    size_t typeSeven = 0;
+    DisplayIdNumbers numbers;
     for (size_t at = 5; at + 3 <= end;) {
       const uint8_t tag = b[at];
       const size_t length = b[at + 2];
-      const size_t payloadEnd = std::min(at + 3 + length, end);
-      const uint8_t revision = b[at + 1];
-      if (tag == 0x03 || tag == 0x22) {
-        // Type VII's revision byte may make its timings longer than 20.
-        const size_t size =
-            kDisplayIdTimingSize + (tag == 0x22 ? revision >> 4 & 7 : 0);
-        for (size_t t = at + 3; t + size <= payloadEnd; t += size) {
-          if (tag == 0x03) {
-            addTiming(fromDisplayId(b + t, 10),
-                      where(block, "DisplayID Type I timing", ++typeOne));
-          } else {
-            addTiming(fromDisplayId(b + t, 1),
-                      where(block, "DisplayID Type VII timing", ++typeSeven));
-          }
-        }
-      }
-      if (tag == 0x04) {
-        for (size_t t = at + 3; t + kDisplayIdTypeTwoSize <= payloadEnd;
-             t += kDisplayIdTypeTwoSize) {
-          addTiming(fromDisplayIdTypeTwo(b + t),
-                    where(block, "DisplayID Type II timing", ++typeTwo));
-        }
-      }
-      const std::span<const uint8_t> payload(b + at + 3, b + payloadEnd);
-      switch (tag) {
-        case 0x05:  // Type III: short formula timings, 3 bytes each
-          for (size_t t = 0; t + 3 <= payload.size(); t += 3) {
-            readTypeThree(payload.data() + t);
-          }
-          break;
-        case 0x11:  // Type V: reduced blanking version 2, 7 bytes each
-          for (size_t t = 0; t + 7 <= payload.size(); t += 7) {
-            readTypeFive(payload.data() + t);
-          }
-          break;
-        case 0x06:  // Type IV: DMT IDs or VICs, a byte each
-          readTimingCodes(revision >> 6, payload, false);
-          break;
-        case 0x23:  // Type VIII: the same, in 2 bytes where bit 3 says
-          readTimingCodes(revision >> 6, payload, (revision & 0x08) != 0);
-          break;
-        case 0x24:  // Type IX: formula timings, 6 bytes each
-          for (size_t t = 0; t + 6 <= payload.size(); t += 6) {
-            readFormulaTiming(payload.data() + t, 6, false);
-          }
-          break;
-        case 0x2A: {  // Type X: formula timings of 6 to 8 bytes each
-          const size_t size = 6 + (revision >> 4 & 7);
-          for (size_t t = 0; size <= 8 && t + size <= payload.size();
-               t += size) {
-            readFormulaTiming(payload.data() + t, size, true);
-          }
-          break;
-        }
-      }
-      if (tag == 0x07 || tag == 0x08) {
-        // A bitmap of modes: bit n of byte k, low bit first, is DMT ID (or,
-        // of the CTA-861 one, VIC) 8k + n + 1.
-        for (size_t i = at + 3; i < payloadEnd; ++i) {
-          for (int bit = 0; bit < 8; ++bit) {
-            if ((b[i] >> bit & 1) == 0) continue;
-            const int code = static_cast<int>(8 * (i - at - 3)) + bit + 1;
-            addBitmapCode(tag == 0x07, code);
-          }
-        }
-      }
       if (tag == 0 && length == 0) break;  // padding
+      const size_t payloadEnd = std::min(at + 3 + length, end);
+      readDisplayIdData(block, tag, b[at + 1], {b + at + 3, b + payloadEnd},
+                        numbers);
       at += 3 + length;
+    }
+  }
+
+  // How many detailed timings of each type a DisplayID block has given,
+  // to number them in their messages.
+  struct DisplayIdNumbers {
+    size_t typeOne = 0, typeTwo = 0, typeSeven = 0;
+  };
+
+  // Calls `read` with each whole entry of `size` bytes of `payload`.
+  template <typename Read>
+  static void forEachEntry(std::span<const uint8_t> payload, size_t size,
+                           Read read) {
+    for (size_t t = 0; t + size <= payload.size(); t += size) {
+      read(payload.data() + t);
+    }
+  }
+
+  // One DisplayID data block: the timings and codes of the types read here;
+  // the other blocks say nothing of modes, or nothing read here.
+  void readDisplayIdData(size_t block, uint8_t tag, uint8_t revision,
+                         std::span<const uint8_t> payload,
+                         DisplayIdNumbers& numbers) {
+    switch (tag) {
+      case 0x03:  // Type I: detailed timings, clock in 10 kHz
+        forEachEntry(payload, kDisplayIdTimingSize, [&](const uint8_t* t) {
+          addTiming(fromDisplayId(t, 10),
+                    where(block, "DisplayID Type I timing", ++numbers.typeOne));
+        });
+        break;
+      case 0x22:  // Type VII: the same in kHz, as long as the revision says
+        forEachEntry(payload, kDisplayIdTimingSize + (revision >> 4 & 7),
+                     [&](const uint8_t* t) {
+                       addTiming(fromDisplayId(t, 1),
+                                 where(block, "DisplayID Type VII timing",
+                                       ++numbers.typeSeven));
+                     });
+        break;
+      case 0x04:  // Type II: detailed timings in cells of 8
+        forEachEntry(payload, kDisplayIdTypeTwoSize, [&](const uint8_t* t) {
+          addTiming(
+              fromDisplayIdTypeTwo(t),
+              where(block, "DisplayID Type II timing", ++numbers.typeTwo));
+        });
+        break;
+      case 0x05:  // Type III: short formula timings
+        forEachEntry(payload, 3, [&](const uint8_t* t) { readTypeThree(t); });
+        break;
+      case 0x11:  // Type V: reduced blanking version 2
+        forEachEntry(payload, 7, [&](const uint8_t* t) { readTypeFive(t); });
+        break;
+      case 0x06:  // Type IV: DMT IDs or VICs, a byte each
+        readTimingCodes(revision >> 6, payload, false);
+        break;
+      case 0x23:  // Type VIII: the same, in 2 bytes where bit 3 says
+        readTimingCodes(revision >> 6, payload, (revision & 0x08) != 0);
+        break;
+      case 0x24:  // Type IX: formula timings
+        forEachEntry(payload, 6,
+                     [&](const uint8_t* t) { readFormulaTiming(t, 6, false); });
+        break;
+      case 0x2A: {  // Type X: formula timings of 6 to 8 bytes
+        const size_t size = 6 + (revision >> 4 & 7);
+        if (size > 8) break;
+        forEachEntry(payload, size, [&](const uint8_t* t) {
+          readFormulaTiming(t, size, true);
+        });
+        break;
+      }
+      case 0x07:  // bitmaps of modes: bit n of byte k, low bit first, is
+      case 0x08:  // DMT ID (of the CTA-861 one, VIC) 8k + n + 1
+        for (size_t i = 0; i < payload.size(); ++i) {
+          for (int bit = 0; bit < 8; ++bit) {
+            if ((payload[i] >> bit & 1) == 0) continue;
+            addBitmapCode(tag == 0x07, static_cast<int>(8 * i) + bit + 1);
+          }
+        }
+        break;
     }
   }
 

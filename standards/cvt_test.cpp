@@ -78,9 +78,11 @@ TEST(CvtTest, RoundsExactlyOnTies) {
   EXPECT_EQ(std::get<ModeRecord>(clock).pixelClockKHz, 36288);
 }
 
-// Version 3: version 2's blanking, the clock rounded up to the kHz; its
+// Version 3: version 2's blanking, the clock rounded up to the kHz, so that
+// 1920x1080 at 60 Hz is VESA's CVT 1.2 generator's version 2 mode (133.320
+// MHz, 1920 1928 1960 2000, 1080 1097 1105 1111), its clock exact; the
 // options as edid-decode --cvt rb=3 gives them (hblank=160, vblank=500,
-// early-vsync), the clock in its 1 kHz steps.
+// early-vsync), the clock in 1 kHz steps where edid-decode's are 0.25 MHz.
 TEST(CvtTest, ReducedBlankingVersionThreeAndItsOptions) {
   struct Rb3Case {
     int64_t width, height, rate;

@@ -266,6 +266,30 @@ DetailedTiming fromDisplayIdTypeTwo(const uint8_t* d) {
   return t;
 }
 
+// A DisplayID Type VI timing (14 bytes, 17 with an image size): the clock
+// in kHz less one (22 bits); the active pixels and lines less one (14 bits,
+// bit 7 above each its sync's polarity); the horizontal blanking and offset
+// less one (12 bits each), the sync less one; the vertical blanking, offset
+// and sync less one, bit 7 of the last the interlace, whose vertical values
+// are the frame's.
+DetailedTiming fromDisplayIdTypeSix(const uint8_t* d) {
+  DetailedTiming t;
+  t.clockKHz = (d[0] | d[1] << 8 | (d[2] & 0x3F) << 16) + 1;
+  t.hActive = (d[3] | (d[4] & 0x3F) << 8) + 1;
+  t.hPolarity = (d[4] & 0x80) != 0 ? '+' : '-';
+  t.vActive = (d[5] | (d[6] & 0x3F) << 8) + 1;
+  t.vPolarity = (d[6] & 0x80) != 0 ? '+' : '-';
+  t.hBlank = (d[7] | (d[9] & 0x0F) << 8) + 1;
+  t.hOffset = (d[8] | (d[9] & 0xF0) << 4) + 1;
+  t.hSync = int64_t{d[10]} + 1;
+  t.vBlank = int64_t{d[11]} + 1;
+  t.vOffset = int64_t{d[12]} + 1;
+  t.vSync = (d[13] & 0x0F) + 1;
+  t.interlaced = (d[13] & 0x80) != 0;
+  t.frameValues = t.interlaced;
+  return t;
+}
+
 class EdidReading {
  public:
   explicit EdidReading(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -680,7 +704,7 @@ class EdidReading {
   // How many detailed timings of each type a DisplayID block has given,
   // to number them in their messages.
   struct DisplayIdNumbers {
-    size_t typeOne = 0, typeTwo = 0, typeSeven = 0;
+    size_t typeOne = 0, typeTwo = 0, typeSix = 0, typeSeven = 0;
   };
 
   // Calls `read` with each whole entry of `size` bytes of `payload`.
@@ -718,6 +742,16 @@ class EdidReading {
               fromDisplayIdTypeTwo(t),
               where(block, "DisplayID Type II timing", ++numbers.typeTwo));
         });
+        break;
+      case 0x13:  // Type VI: detailed timings of 14 bytes, or 17
+        for (size_t t = 0; t + 3 <= payload.size();) {
+          const size_t size = (payload[t + 2] & 0x40) != 0 ? 17 : 14;
+          if (t + size > payload.size()) break;
+          addTiming(
+              fromDisplayIdTypeSix(payload.data() + t),
+              where(block, "DisplayID Type VI timing", ++numbers.typeSix));
+          t += size;
+        }
         break;
       case 0x05:  // Type III: short formula timings
         forEachEntry(payload, 3, [&](const uint8_t* t) { readTypeThree(t); });

@@ -97,7 +97,7 @@ struct EdidContents {
 
 /// Reads every detailed timing of the complete blocks of `bytes`: the base
 /// block's, those of each CTA-861 extension (tag 0x02), of each VTB-EXT
-/// block (tag 0x10) and the Type I, II and VII timings of each DisplayID
+/// block (tag 0x10) and the Type I, II, VI and VII timings of each DisplayID
 /// extension (tag 0x70); then the modes they name by code: established,
 /// standard and CVT codes (of the base block and of VTB-EXT), VICs and HDMI
 /// VICs, and DisplayID's Type III, V, IX and X formula timings, Type IV and

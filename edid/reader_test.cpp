@@ -47,6 +47,7 @@ enum class Source {
   kBase,
   kDisplayIdTypeI,
   kDisplayIdTypeII,
+  kDisplayIdTypeVI,
   kDisplayIdTypeVII
 };
 
@@ -205,6 +206,16 @@ const PublishedMode kPublishedModes[] = {
      '+',
      '-',
      false},
+    // The same as Type VI.
+    {Source::kDisplayIdTypeVI,
+     "03 1d 02 7f 87 37 04 9f 2f 00 1f 1e 02 04",
+     "[1920x1080 @ 59.934 Hz, VRL 2401]",
+     138500,
+     {1920, 48, 32, 80},
+     {1080, 3, 5, 23},
+     '+',
+     '-',
+     false},
     // CTA-861's 1920x1080i (VIC 5) and 1440x480i (VICs 6 and 7): DisplayID
     // gives the frame's vertical values, 1080 lines and 45 of blanking.
     {Source::kDisplayIdTypeI,
@@ -231,10 +242,12 @@ Bytes edidFor(const PublishedMode& mode) {
   if (mode.source == Source::kBase) {
     return baseBlock({hexArray<18>(mode.bytes)});
   }
-  if (mode.source == Source::kDisplayIdTypeII) {
+  if (mode.source == Source::kDisplayIdTypeII ||
+      mode.source == Source::kDisplayIdTypeVI) {
+    const uint8_t tag = mode.source == Source::kDisplayIdTypeII ? 0x04 : 0x13;
     return joined(
         {baseBlock({}, 1), vorelta_test::displayIdSection(
-                               0x12, {{0x04, 0, hexBytes(mode.bytes)}})});
+                               0x12, {{tag, 0, hexBytes(mode.bytes)}})});
   }
   return joined({baseBlock({}, 1),
                  displayIdBlock({hexArray<20>(mode.bytes)},

@@ -417,7 +417,7 @@ constexpr NotationRow kNotations[] = {
      textSource<ModelineSource>, sinkOf<ModelineSink>},
     {"mode",
      "modes named by the standards' formulas and tables, one a line, read\n"
-     "only: 1920x1080@60 (CVT), 1920x1080@60 rb, rb2, gtf, dmt 0x52,\n"
+     "only: 1920x1080@60 (CVT), 1920x1080@60 rb, rb2, rb3, gtf, dmt 0x52,\n"
      "vic 16, hdmi-vic 1",
      textSource<ModeNameSource>, nullptr},
     {"list",

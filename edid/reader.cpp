@@ -23,6 +23,7 @@ constexpr std::array<uint8_t, 8> kHeader = {0x00, 0xFF, 0xFF, 0xFF,
 constexpr size_t kExtensionCountAt = 126;
 constexpr size_t kDescriptorSize = 18;
 constexpr size_t kDisplayIdTimingSize = 20;
+constexpr size_t kDisplayIdTypeTwoSize = 11;
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -182,6 +183,7 @@ struct DetailedTiming {
   char hPolarity = '?';
   char vPolarity = '?';
   bool interlaced = false;
+  bool frameValues = false;  // an interlaced timing's vertical values
   int hBorder = 0, vBorder = 0;
   bool digitalSeparate = true;
   SyncKind sync = SyncKind::kSeparate;
@@ -220,11 +222,13 @@ DetailedTiming fromDescriptor(const uint8_t* d) {
 }
 
 // A DisplayID Type I (clock in 10 kHz) or Type VII (kHz) timing: every
-// value is stored less one; bit 15 of the offsets is the sync polarity.
+// value is stored less one; bit 15 of the offsets is the sync polarity; an
+// interlaced timing's vertical values are the frame's.
 DetailedTiming fromDisplayId(const uint8_t* d, int64_t clockUnitKHz) {
   DetailedTiming t;
   t.clockKHz = clockUnitKHz * (int64_t{little24(d)} + 1);
   t.interlaced = (d[3] & 0x10) != 0;
+  t.frameValues = t.interlaced;
   t.hActive = little16(d + 4) + 1;
   t.hBlank = little16(d + 6) + 1;
   t.hOffset = (little16(d + 8) & 0x7FFF) + 1;
@@ -235,6 +239,54 @@ DetailedTiming fromDisplayId(const uint8_t* d, int64_t clockUnitKHz) {
   t.vOffset = (little16(d + 16) & 0x7FFF) + 1;
   t.vPolarity = (d[17] & 0x80) != 0 ? '+' : '-';
   t.vSync = little16(d + 18) + 1;
+  return t;
+}
+
+// A DisplayID Type II timing: the clock in 10 kHz less one; the
+// horizontal values in cells of 8 pixels less one (the active 9 bits, the
+// blanking 7, the offset and the sync 4 each), the vertical ones less one
+// (12, 8, 4 and 4 bits); bits 3 and 2 of byte 3 the polarities, bit 4 the
+// interlace, whose vertical values are the frame's.
+DetailedTiming fromDisplayIdTypeTwo(const uint8_t* d) {
+  constexpr int64_t kCell = 8;
+  DetailedTiming t;
+  t.clockKHz = 10 * (int64_t{little24(d)} + 1);
+  t.interlaced = (d[3] & 0x10) != 0;
+  t.frameValues = t.interlaced;
+  t.hPolarity = (d[3] & 0x08) != 0 ? '+' : '-';
+  t.vPolarity = (d[3] & 0x04) != 0 ? '+' : '-';
+  t.hActive = kCell * ((d[4] | (d[5] & 1) << 8) + 1);
+  t.hBlank = kCell * ((d[5] >> 1) + 1);
+  t.hOffset = kCell * ((d[6] >> 4) + 1);
+  t.hSync = kCell * ((d[6] & 0x0F) + 1);
+  t.vActive = (d[7] | (d[8] & 0x0F) << 8) + 1;
+  t.vBlank = int64_t{d[9]} + 1;
+  t.vOffset = (d[10] >> 4) + 1;
+  t.vSync = (d[10] & 0x0F) + 1;
+  return t;
+}
+
+// A DisplayID Type VI timing (14 bytes, 17 with an image size): the clock
+// in kHz less one (22 bits); the active pixels and lines less one (14 bits,
+// bit 7 above each its sync's polarity); the horizontal blanking and offset
+// less one (12 bits each), the sync less one; the vertical blanking, offset
+// and sync less one, bit 7 of the last the interlace, whose vertical values
+// are the frame's.
+DetailedTiming fromDisplayIdTypeSix(const uint8_t* d) {
+  DetailedTiming t;
+  t.clockKHz = (d[0] | d[1] << 8 | (d[2] & 0x3F) << 16) + 1;
+  t.hActive = (d[3] | (d[4] & 0x3F) << 8) + 1;
+  t.hPolarity = (d[4] & 0x80) != 0 ? '+' : '-';
+  t.vActive = (d[5] | (d[6] & 0x3F) << 8) + 1;
+  t.vPolarity = (d[6] & 0x80) != 0 ? '+' : '-';
+  t.hBlank = (d[7] | (d[9] & 0x0F) << 8) + 1;
+  t.hOffset = (d[8] | (d[9] & 0xF0) << 4) + 1;
+  t.hSync = int64_t{d[10]} + 1;
+  t.vBlank = int64_t{d[11]} + 1;
+  t.vOffset = int64_t{d[12]} + 1;
+  t.vSync = (d[13] & 0x0F) + 1;
+  t.interlaced = (d[13] & 0x80) != 0;
+  t.frameValues = t.interlaced;
   return t;
 }
 
@@ -253,6 +305,7 @@ class EdidReading {
     for (size_t block = 1; block < blocks; ++block) {
       const uint8_t* b = blockAt(block);
       if (b[0] == 0x02) readCtaBlock(block);
+      if (b[0] == 0x10) readVtbBlock(block);
       if (b[0] == 0x70) readDisplayIdBlock(block);
     }
     if (repeated_ > 0) {
@@ -464,9 +517,15 @@ class EdidReading {
 
   void cvtFormula(int64_t width, int64_t height, Rational rate,
                   CvtBlanking blanking) {
-    const auto formed = cvtMode({width, height, rate, false, blanking});
+    cvtFormula({width, height, rate, false, blanking});
+  }
+
+  // A mode CVT forms, its source the formula's name ("CVT-RB2").
+  void cvtFormula(const CvtRequest& request) {
+    const auto formed = cvtMode(request);
     if (const auto* mode = std::get_if<ModeRecord>(&formed)) {
-      addNamedMode(*mode, blanking == CvtBlanking::kReduced ? "CVT-RB" : "CVT");
+      const std::string_view name = headerName(*mode);
+      addNamedMode(*mode, std::string(name.substr(name.rfind(", ") + 2)));
     } else {
       ++unknownCodes_;
     }
@@ -604,43 +663,233 @@ class EdidReading {
     }
   }
 
+  // A VTB-EXT block (tag 0x10): after its version, the counts of its
+  // detailed timings, CVT codes and standard timings, then each of them in
+  // turn, as many as the block holds.
+  void readVtbBlock(size_t block) {
+    const uint8_t* b = blockAt(block);
+    const uint8_t* end = b + kEdidBlockSize - 1;
+    const uint8_t* at = b + 5;
+    for (size_t n = 1; n <= b[2] && at + kDescriptorSize <= end;
+         ++n, at += kDescriptorSize) {
+      if (little16(at) != 0) {
+        addTiming(fromDescriptor(at), where(block, "detailed timing", n));
+      }
+    }
+    for (size_t n = 0; n < b[3] && at + 3 <= end; ++n, at += 3) {
+      readCvtCode(at);
+    }
+    for (size_t n = 0; n < b[4] && at + 2 <= end; ++n, at += 2) {
+      readStandardTiming(at);
+    }
+  }
+
   void readDisplayIdBlock(size_t block) {
     const uint8_t* b = blockAt(block);
     // The DisplayID section: version, payload length, product type,
     // extension count, then its data blocks, within this EDID block.
     const size_t end = std::min<size_t>(5 + size_t{b[2]}, kEdidBlockSize - 1);
-    size_t typeOne = 0;
-    size_t typeSeven = 0;
+    DisplayIdNumbers numbers;
     for (size_t at = 5; at + 3 <= end;) {
       const uint8_t tag = b[at];
       const size_t length = b[at + 2];
-      const size_t payloadEnd = std::min(at + 3 + length, end);
-      if (tag == 0x03 || tag == 0x22) {
-        for (size_t t = at + 3; t + kDisplayIdTimingSize <= payloadEnd;
-             t += kDisplayIdTimingSize) {
-          if (tag == 0x03) {
-            addTiming(fromDisplayId(b + t, 10),
-                      where(block, "DisplayID Type I timing", ++typeOne));
-          } else {
-            addTiming(fromDisplayId(b + t, 1),
-                      where(block, "DisplayID Type VII timing", ++typeSeven));
-          }
-        }
-      }
-      if (tag == 0x07 || tag == 0x08) {
-        // A bitmap of modes: bit n of byte k, low bit first, is DMT ID (or,
-        // of the CTA-861 one, VIC) 8k + n + 1.
-        for (size_t i = at + 3; i < payloadEnd; ++i) {
-          for (int bit = 0; bit < 8; ++bit) {
-            if ((b[i] >> bit & 1) == 0) continue;
-            const int code = static_cast<int>(8 * (i - at - 3)) + bit + 1;
-            addBitmapCode(tag == 0x07, code);
-          }
-        }
-      }
       if (tag == 0 && length == 0) break;  // padding
+      const size_t payloadEnd = std::min(at + 3 + length, end);
+      readDisplayIdData(block, tag, b[at + 1], {b + at + 3, b + payloadEnd},
+                        numbers);
       at += 3 + length;
     }
+  }
+
+  // How many detailed timings of each type a DisplayID block has given,
+  // to number them in their messages.
+  struct DisplayIdNumbers {
+    size_t typeOne = 0, typeTwo = 0, typeSix = 0, typeSeven = 0;
+  };
+
+  // Calls `read` with each whole entry of `size` bytes of `payload`.
+  template <typename Read>
+  static void forEachEntry(std::span<const uint8_t> payload, size_t size,
+                           Read read) {
+    for (size_t t = 0; t + size <= payload.size(); t += size) {
+      read(payload.data() + t);
+    }
+  }
+
+  // One DisplayID data block: the timings and codes of the types read here;
+  // the other blocks say nothing of modes, or nothing read here.
+  void readDisplayIdData(size_t block, uint8_t tag, uint8_t revision,
+                         std::span<const uint8_t> payload,
+                         DisplayIdNumbers& numbers) {
+    switch (tag) {
+      case 0x03:  // Type I: detailed timings, clock in 10 kHz
+        forEachEntry(payload, kDisplayIdTimingSize, [&](const uint8_t* t) {
+          addTiming(fromDisplayId(t, 10),
+                    where(block, "DisplayID Type I timing", ++numbers.typeOne));
+        });
+        break;
+      case 0x22:  // Type VII: the same in kHz, as long as the revision says
+        forEachEntry(payload, kDisplayIdTimingSize + (revision >> 4 & 7),
+                     [&](const uint8_t* t) {
+                       addTiming(fromDisplayId(t, 1),
+                                 where(block, "DisplayID Type VII timing",
+                                       ++numbers.typeSeven));
+                     });
+        break;
+      case 0x04:  // Type II: detailed timings in cells of 8
+        forEachEntry(payload, kDisplayIdTypeTwoSize, [&](const uint8_t* t) {
+          addTiming(
+              fromDisplayIdTypeTwo(t),
+              where(block, "DisplayID Type II timing", ++numbers.typeTwo));
+        });
+        break;
+      case 0x13:  // Type VI: detailed timings of 14 bytes, or 17
+        for (size_t t = 0; t + 3 <= payload.size();) {
+          const size_t size = (payload[t + 2] & 0x40) != 0 ? 17 : 14;
+          if (t + size > payload.size()) break;
+          addTiming(
+              fromDisplayIdTypeSix(payload.data() + t),
+              where(block, "DisplayID Type VI timing", ++numbers.typeSix));
+          t += size;
+        }
+        break;
+      case 0x05:  // Type III: short formula timings
+        forEachEntry(payload, 3, [&](const uint8_t* t) { readTypeThree(t); });
+        break;
+      case 0x11:  // Type V: reduced blanking version 2
+        forEachEntry(payload, 7, [&](const uint8_t* t) { readTypeFive(t); });
+        break;
+      case 0x06:  // Type IV: DMT IDs or VICs, a byte each
+        readTimingCodes(revision >> 6, payload, false);
+        break;
+      case 0x23:  // Type VIII: the same, in 2 bytes where bit 3 says
+        readTimingCodes(revision >> 6, payload, (revision & 0x08) != 0);
+        break;
+      case 0x24:  // Type IX: formula timings
+        forEachEntry(payload, 6,
+                     [&](const uint8_t* t) { readFormulaTiming(t, 6, false); });
+        break;
+      case 0x2A: {  // Type X: formula timings of 6 to 8 bytes
+        const size_t size = 6 + (revision >> 4 & 7);
+        if (size > 8) break;
+        forEachEntry(payload, size, [&](const uint8_t* t) {
+          readFormulaTiming(t, size, true);
+        });
+        break;
+      }
+      case 0x07:  // bitmaps of modes: bit n of byte k, low bit first, is
+      case 0x08:  // DMT ID (of the CTA-861 one, VIC) 8k + n + 1
+        for (size_t i = 0; i < payload.size(); ++i) {
+          for (int bit = 0; bit < 8; ++bit) {
+            if ((payload[i] >> bit & 1) == 0) continue;
+            addBitmapCode(tag == 0x07, static_cast<int>(8 * i) + bit + 1);
+          }
+        }
+        break;
+    }
+  }
+
+  // A DisplayID Type III timing: CVT (bits 6 to 4 of the first byte 0) or
+  // CVT reduced blanking (1), its aspect ratio in bits 3 to 0, the width in
+  // cells of 8 less one, the interlace bit and the rate less one.
+  void readTypeThree(const uint8_t* t) {
+    constexpr int64_t kAspects[8][2] = {{1, 1},   {5, 4},    {4, 3},
+                                        {15, 9},  {16, 9},   {16, 10},
+                                        {64, 27}, {256, 135}};
+    const int formula = t[0] >> 4 & 7;
+    const int aspect = t[0] & 0x0F;
+    if (formula > 1 || aspect >= 8) {
+      ++unknownCodes_;
+      return;
+    }
+    const int64_t width = 8 * (int64_t{t[1]} + 1);
+    const int64_t height = width * kAspects[aspect][1] / kAspects[aspect][0];
+    // An interlaced mode's rate is its fields', as 1080i60's is; CVT is
+    // asked for frames.
+    const bool interlaced = (t[2] & 0x80) != 0;
+    const Rational rate =
+        Rational(int64_t{t[2] & 0x7F} + 1) / Rational(interlaced ? 2 : 1);
+    cvtFormula({width, height, rate, interlaced,
+                formula == 1 ? CvtBlanking::kReduced : CvtBlanking::kNormal});
+  }
+
+  // A DisplayID Type V timing: reduced blanking version 2 (bits 1 and 0 of
+  // the first byte 0; 1 is a custom reduced blanking no formula here
+  // forms), the width and the height less one, the rate less one.
+  void readTypeFive(const uint8_t* t) {
+    if ((t[0] & 3) != 0) {
+      ++unknownCodes_;
+      return;
+    }
+    cvtFormula({int64_t{little16(t + 2)} + 1, int64_t{little16(t + 4)} + 1,
+                Rational(int64_t{t[6]} + 1), false, CvtBlanking::kReducedV2});
+  }
+
+  // DisplayID Type IV or VIII codes: DMT IDs (`kind` 0), VICs (1) or, of
+  // Type VIII, HDMI VICs (2); a byte each, or two, low byte first.
+  void readTimingCodes(int kind, std::span<const uint8_t> codes, bool wide) {
+    const size_t step = wide ? 2 : 1;
+    for (size_t i = 0; i + step <= codes.size(); i += step) {
+      const int code =
+          wide ? static_cast<int>(little16(codes.data() + i)) : codes[i];
+      const DmtMode* dmt = kind == 0 ? dmtModeWithId(code) : nullptr;
+      const VicMode* vic = kind == 1   ? vicModeWithCode(code)
+                           : kind == 2 ? hdmiVicMode(code)
+                                       : nullptr;
+      if (dmt != nullptr) {
+        addNamedMode(modeOf(*dmt), dmtSource(code));
+      } else if (vic != nullptr) {
+        addNamedMode(modeOf(*vic),
+                     std::string(kind == 2 ? "HDMI VIC " : "VIC ") +
+                         std::to_string(code));
+      } else {
+        ++unknownCodes_;
+      }
+    }
+  }
+
+  // A DisplayID Type IX or X timing: the formula in bits 2 to 0 of the
+  // first byte (CVT, reduced blanking, version 2, version 3), the width and
+  // the height less one, the rate less one. Type X has more: bit 4, for
+  // version 2 the 1000/1001 clock and for version 3 a horizontal blanking
+  // of 160 in place of 80; bit 3, version 3's early vsync; in a seventh
+  // byte the rate's two high bits, a change of the horizontal blanking in
+  // steps of 8 and more vertical blanking in steps of 35 us; in an eighth,
+  // bit 0, a least vertical blanking of 300 us (then steps of 20 us).
+  void readFormulaTiming(const uint8_t* t, size_t size, bool typeTen) {
+    constexpr CvtBlanking kFormulas[] = {
+        CvtBlanking::kNormal, CvtBlanking::kReduced, CvtBlanking::kReducedV2,
+        CvtBlanking::kReducedV3};
+    const int formula = t[0] & 7;
+    if (formula >= 4) {
+      ++unknownCodes_;
+      return;
+    }
+    CvtRequest request{int64_t{little16(t + 1)} + 1,
+                       int64_t{little16(t + 3)} + 1,
+                       Rational(int64_t{t[5]} + 1), false, kFormulas[formula]};
+    if (typeTen) {
+      const bool v2 = request.blanking == CvtBlanking::kReducedV2;
+      const bool v3 = request.blanking == CvtBlanking::kReducedV3;
+      const bool wideBlank = (t[0] & 0x10) != 0;
+      request.videoOptimized = v2 && wideBlank;
+      if (size > 6) {
+        request.rate = request.rate + Rational(int64_t{t[6] & 3} << 8);
+      }
+      if (v3) {
+        const bool shortBlank = size >= 8 && (t[7] & 1) != 0;
+        const int64_t delta = size > 6 ? t[6] >> 2 & 7 : 0;
+        const int64_t more = size > 6 ? t[6] >> 5 & 7 : 0;
+        // From 160, the steps up to 5 add and 6 and 7 take away.
+        request.rb3.hBlank = !wideBlank   ? 80 + 8 * delta
+                             : delta <= 5 ? 160 + 8 * delta
+                                          : 160 - 8 * (delta - 5);
+        request.rb3.vBlankMicroseconds =
+            shortBlank ? 300 + 20 * more : 460 + 35 * more;
+        request.rb3.earlyVSync = (t[0] & 0x08) != 0;
+      }
+    }
+    cvtFormula(request);
   }
 
   void addBitmapCode(bool dmt, int code) {
@@ -704,8 +953,11 @@ class EdidReading {
     mode.vFrontPorch = vFront;
     mode.vSync = t.vSync;
     // A field of an interlaced mode is half a line longer than its counts:
-    // that half line is counted whole, at the end of the back porch.
-    mode.vBackPorch = t.interlaced ? vBack + 1 : vBack;
+    // that half line is counted whole, at the end of the back porch. A
+    // frame's counts hold both halves; they are halved where a field is
+    // written.
+    mode.vBackPorch = t.interlaced && !t.frameValues ? vBack + 1 : vBack;
+    mode.frameCounts = t.frameValues;
     mode.interlace = t.interlaced ? 1.0f : 0.0f;
     mode.hSyncPolarity = polarityCode(t.hPolarity);
     mode.vSyncPolarity = polarityCode(t.vPolarity);

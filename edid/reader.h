@@ -96,15 +96,20 @@ struct EdidContents {
 };
 
 /// Reads every detailed timing of the complete blocks of `bytes`: the base
-/// block's, those of each CTA-861 extension (tag 0x02) and the Type I and
-/// Type VII timings of each DisplayID extension (tag 0x70).
+/// block's, those of each CTA-861 extension (tag 0x02), of each VTB-EXT
+/// block (tag 0x10) and the Type I, II, VI and VII timings of each DisplayID
+/// extension (tag 0x70); then the modes they name by code: established,
+/// standard and CVT codes (of the base block and of VTB-EXT), VICs and HDMI
+/// VICs, and DisplayID's Type III, V, IX and X formula timings, Type IV and
+/// VIII codes and its bitmaps of DMT IDs and VICs.
 ///
 /// Each becomes a mode: the pixel clock (in 10 kHz, or kHz for Type VII),
 /// the active counts, the front porch (the sync offset), the sync, and the
 /// back porch (the blanking less the offset and the sync); the polarities
 /// where the sync is digital separate (else "?", with a note); an
-/// interlaced timing's counts are a field's, its half line counted whole
-/// (one more line of back porch) and the interlace value 1. The header is
+/// interlaced descriptor's counts are a field's, its half line counted whole
+/// (one more line of back porch), a DisplayID timing's vertical values the
+/// frame's (frameCounts), and the interlace value 1. The header is
 /// "[1920x1080 @ 60.000 Hz, NAME]", the name the monitor name descriptor's
 /// or the manufacturer ID and product code ("ACM 2415"), with " #2", " #3"
 /// where a header would repeat.

@@ -43,7 +43,13 @@ Bytes joined(std::initializer_list<Bytes> blocks) {
   return all;
 }
 
-enum class Source { kBase, kDisplayIdTypeI, kDisplayIdTypeVII };
+enum class Source {
+  kBase,
+  kDisplayIdTypeI,
+  kDisplayIdTypeII,
+  kDisplayIdTypeVI,
+  kDisplayIdTypeVII
+};
 
 // A published mode and the descriptor bytes that say it.
 struct PublishedMode {
@@ -190,11 +196,58 @@ const PublishedMode kPublishedModes[] = {
      '+',
      '+',
      false},
+    // CVT's reduced-blanking 1920x1080 as DisplayID Type II, in cells of 8.
+    {Source::kDisplayIdTypeII,
+     "19 36 00 08 ef 26 53 37 04 1e 24",
+     "[1920x1080 @ 59.934 Hz, VRL 2401]",
+     138500,
+     {1920, 48, 32, 80},
+     {1080, 3, 5, 23},
+     '+',
+     '-',
+     false},
+    // The same as Type VI.
+    {Source::kDisplayIdTypeVI,
+     "03 1d 02 7f 87 37 04 9f 2f 00 1f 1e 02 04",
+     "[1920x1080 @ 59.934 Hz, VRL 2401]",
+     138500,
+     {1920, 48, 32, 80},
+     {1080, 3, 5, 23},
+     '+',
+     '-',
+     false},
+    // CTA-861's 1920x1080i (VIC 5) and 1440x480i (VICs 6 and 7): DisplayID
+    // gives the frame's vertical values, 1080 lines and 45 of blanking.
+    {Source::kDisplayIdTypeI,
+     "00 1d 00 10 7f 07 17 01 57 80 2b 00 37 04 2c 00 03 80 09 00",
+     "[1920x1080i @ 60.000 Hz, VRL 2401]",
+     74250,
+     {1920, 88, 44, 148},
+     {540, 2, 5, 16},
+     '+',
+     '+',
+     true},
+    {Source::kDisplayIdTypeVII,
+     "77 69 00 10 9f 05 13 01 25 00 7b 00 df 01 2c 00 07 00 05 00",
+     "[1440x480i @ 59.940 Hz, VRL 2401]",
+     27000,
+     {1440, 38, 124, 114},
+     {240, 4, 3, 16},
+     '-',
+     '-',
+     true},
 };
 
 Bytes edidFor(const PublishedMode& mode) {
   if (mode.source == Source::kBase) {
     return baseBlock({hexArray<18>(mode.bytes)});
+  }
+  if (mode.source == Source::kDisplayIdTypeII ||
+      mode.source == Source::kDisplayIdTypeVI) {
+    const uint8_t tag = mode.source == Source::kDisplayIdTypeII ? 0x04 : 0x13;
+    return joined(
+        {baseBlock({}, 1), vorelta_test::displayIdSection(
+                               0x12, {{tag, 0, hexBytes(mode.bytes)}})});
   }
   return joined({baseBlock({}, 1),
                  displayIdBlock({hexArray<20>(mode.bytes)},
@@ -206,7 +259,8 @@ TEST(EdidReaderTest, DescriptorsGiveThePublishedModes) {
     SCOPED_TRACE(published.header);
     const EdidContents contents = readEdid(edidFor(published));
     ASSERT_EQ(contents.modes.size(), 1u);
-    const ModeRecord& mode = contents.modes[0];
+    // An interlaced mode as its fields: DisplayID's hold the frame.
+    const ModeRecord mode = fieldFormOf(contents.modes[0]).mode;
     EXPECT_STREQ(mode.header.data(), published.header);
     EXPECT_EQ(mode.pixelClockKHz, published.clockKHz);
     EXPECT_EQ(
@@ -432,6 +486,85 @@ TEST(EdidReaderTest, DisplayIdBitmapsNameDmtModesAndVics) {
   // VIC 16 is the detailed timing, named again.
   EXPECT_EQ(sources, (std::vector<std::string>{"DTD 1", "DMT 0x04", "DMT 0x09",
                                                "DMT 0x10"}));
+}
+
+// "1920x1080 @ 60.000 Hz, CVT-RB2": each mode's header less the monitor's
+// name, and "DTD 1, block 1" where it names no source.
+std::vector<std::string> namesOf(const EdidContents& contents) {
+  std::vector<std::string> names;
+  for (const ModeRecord& mode : contents.modes) {
+    std::string name(headerName(mode));
+    const size_t monitor = name.find(", VRL 2401");
+    name.erase(monitor, std::string_view(", VRL 2401").size());
+    if (name.find(", ") == std::string::npos) {
+      name += ", ";
+      name += mode.origin.sourceText();
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// DisplayID 1.3's Type III and V formula timings and Type IV codes, and 2.0's
+// Type VIII codes and Type IX and X formula timings, as edid-decode reads
+// the same bytes (Type X and Type IX's version 3 as its later versions do).
+TEST(EdidReaderTest, DisplayIdCodesAndFormulaTimings) {
+  using vorelta_test::displayIdSection;
+  const Bytes typeThree = {
+      0x84, 1920 / 8 - 1, 59,         // CVT, 16:9, preferred
+      0x15, 1280 / 8 - 1, 59,         // reduced blanking, 16:10
+      0x02, 1024 / 8 - 1, 0x80 | 59,  // 4:3, interlaced: 60 fields
+      0x25, 640 / 8 - 1,  59};        // a formula DisplayID 1.3 reserves
+  const Bytes typeNine = {0x00, 0x7f, 0x07, 0xaf, 0x04, 59,    // 1920x1200
+                          0x02, 0xff, 0x09, 0x9f, 0x05, 119,   // RB2
+                          0x03, 0xff, 0x0e, 0x6f, 0x08, 143};  // RB3
+  const Bytes typeTen = {
+      0x03, 0x7f, 0x07, 0x37, 0x04, 59, 0x00,  // RB3 1920x1080@60
+      // RB3 with 160 + 2 x 8 pixels, 460 + 3 x 35 us, early vsync, 240 Hz
+      0x1b, 0xff, 0x09, 0x9f, 0x05, 239, 2 << 2 | 3 << 5, 0x12, 0x7f, 0x07,
+      0x37, 0x04, 59, 0x00};  // RB2, 1000/1001
+  const Bytes edid =
+      joined({baseBlock({}, 2),
+              displayIdSection(
+                  0x12, {{0x05, 0x00, typeThree},
+                         {0x06, 0x00, {0x52}},
+                         {0x11, 0x00, {0x00, 0, 0xff, 0x09, 0x9f, 0x05, 99}}}),
+              displayIdSection(0x20, {{0x23, 0x48, {16, 0, 97, 0}},
+                                      {0x24, 0x00, typeNine},
+                                      {0x2a, 0x10, typeTen}})});
+  const EdidContents contents = readEdid(edid);
+  EXPECT_EQ(
+      namesOf(contents),
+      (std::vector<std::string>{
+          "1920x1080 @ 59.963 Hz, CVT", "1280x800 @ 59.910 Hz, CVT-RB",
+          "1024x768i @ 59.834 Hz, CVT", "1920x1080 @ 60.000 Hz, DMT 0x52",
+          "2560x1440 @ 100.000 Hz, CVT-RB2",  // Type V
+          "3840x2160 @ 60.000 Hz, VIC 97",    // VIC 16 is DMT 0x52
+          "1920x1200 @ 59.885 Hz, CVT", "2560x1440 @ 120.000 Hz, CVT-RB2",
+          "3840x2160 @ 144.000 Hz, CVT-RB3", "1920x1080 @ 60.000 Hz, CVT-RB3",
+          "2560x1440 @ 240.000 Hz, CVT-RB3 hblank=176 vblank=565 "
+          "early-vsync",
+          "1920x1080 @ 59.940 Hz, CVT-RB2"}));
+  const ModeRecord& early = contents.modes[10];
+  EXPECT_EQ((std::array{early.hFrontPorch + early.hSync + early.hBackPorch,
+                        early.vFrontPorch, early.vSync, early.vBackPorch}),
+            (std::array<int64_t, 4>{176, 105, 8, 113}));
+  ASSERT_FALSE(contents.messages.empty());
+  EXPECT_EQ(contents.messages.back().text,
+            "1 short timing names a mode no table here holds; not converted");
+}
+
+// A VTB-EXT block: its detailed timings, CVT codes and standard timings.
+TEST(EdidReaderTest, VtbExtensionBlocksAreRead) {
+  const Bytes cvt = {0x1b, 0x24, 0x08};             // 1080 lines, 16:9, 60 Hz
+  const Bytes standard = {0xd1, 0xc0, 0x81, 0x80};  // DMT 0x52, 0x23
+  const Bytes edid = joined(
+      {baseBlock({}, 1), vorelta_test::vtbBlock({k720p}, cvt, standard)});
+  EXPECT_EQ(namesOf(readEdid(edid)),
+            (std::vector<std::string>{"1280x720 @ 60.000 Hz, DTD 1, block 1",
+                                      "1920x1080 @ 59.963 Hz, CVT",
+                                      "1920x1080 @ 60.000 Hz, DMT 0x52",
+                                      "1280x1024 @ 60.020 Hz, DMT 0x23"}));
 }
 
 TEST(EdidReaderTest, OnlyCompleteBlocksAreRead) {

@@ -2,6 +2,7 @@
 #include "standards/cvt.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "mode/values.h"
 #include "standards/formula.h"
@@ -27,6 +28,11 @@ constexpr int64_t kRb2HSync = 32;
 constexpr int64_t kRb2HFrontPorch = 8;
 constexpr int64_t kRb2VFrontPorch = 1;  // the least; the rest of the blanking
 constexpr int64_t kRb2VSync = 8;
+constexpr int64_t kRb3HBlankStep = 8;        // the extra blanking's steps
+constexpr int64_t kRb3MostHBlank = 200;      // 80 and 120 more
+constexpr int64_t kRb3LeastVBlank = 300;     // us
+constexpr int64_t kRb3ShortVBlankEnd = 440;  // us; none up to 460
+constexpr int64_t kRb3MostVBlank = 920;      // us
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 
 // The vertical sync of an aspect ratio, told by the size asked for.
@@ -42,17 +48,51 @@ int64_t vSyncForAspect(int64_t width, int64_t height) {
   return 10;
 }
 
-// "CVT", "CVT-RB" or "CVT-RB2".
-std::string_view formulaOf(const CvtRequest& request) {
+// "CVT", "CVT-RB", "CVT-RB2" or "CVT-RB3", the last with the options
+// that are not its defaults.
+std::string formulaOf(const CvtRequest& request) {
   switch (request.blanking) {
     case CvtBlanking::kReduced:
       return "CVT-RB";
     case CvtBlanking::kReducedV2:
       return "CVT-RB2";
+    case CvtBlanking::kReducedV3: {
+      const CvtRb3Options defaults;
+      std::string name = "CVT-RB3";
+      if (request.rb3.hBlank != defaults.hBlank) {
+        name += " hblank=";
+        name += std::to_string(request.rb3.hBlank);
+      }
+      if (request.rb3.vBlankMicroseconds != defaults.vBlankMicroseconds) {
+        name += " vblank=";
+        name += std::to_string(request.rb3.vBlankMicroseconds);
+      }
+      if (request.rb3.earlyVSync) name += " early-vsync";
+      return name;
+    }
     case CvtBlanking::kNormal:
       break;
   }
   return "CVT";
+}
+
+// Why version 3's options are not ones the standard offers; nothing where
+// they are.
+std::optional<std::string> rb3Problem(const CvtRb3Options& o) {
+  if (o.hBlank < kRb2HBlank || o.hBlank > kRb3MostHBlank ||
+      o.hBlank % kRb3HBlankStep != 0) {
+    return std::string(
+        "reduced blanking version 3's horizontal blanking is 80 to 200 "
+        "pixels in steps of 8");
+  }
+  const int64_t v = o.vBlankMicroseconds;
+  if (v < kRb3LeastVBlank || v > kRb3MostVBlank ||
+      (v > kRb3ShortVBlankEnd && v < kRbMinVBlank)) {
+    return std::string(
+        "reduced blanking version 3's vertical blanking is 300 to 440 or "
+        "460 to 920 us");
+  }
+  return std::nullopt;
 }
 
 // What the three blankings give: the mode's counts and clock. `exact` is
@@ -147,17 +187,20 @@ Counts normalBlanking(const CvtRequest& request) {
   return c;
 }
 
-// Reduced blanking, both versions: a fixed horizontal blanking, and the
+// Reduced blanking, all versions: a fixed horizontal blanking, and the
 // least vertical blanking in whole lines of the estimated line period.
 Counts reducedBlanking(const CvtRequest& request) {
-  const bool v2 = request.blanking == CvtBlanking::kReducedV2;
+  const bool v3 = request.blanking == CvtBlanking::kReducedV3;
+  const bool v2 = request.blanking == CvtBlanking::kReducedV2 || v3;
   Counts c;
-  c.hActive =
-      v2 ? request.width : request.width / kCellGranularity * kCellGranularity;
+  // Version 2 takes any width; 1 and 3 whole cells.
+  c.hActive = v2 && !v3 ? request.width
+                        : request.width / kCellGranularity * kCellGranularity;
   c.vActive = request.interlaced ? request.height / 2 : request.height;
   const Rational fieldRate = fieldRateOf(request);
+  const int64_t leastBlank = v3 ? request.rb3.vBlankMicroseconds : kRbMinVBlank;
   const Rational linePeriod =
-      (Rational(kMicrosecondsPerSecond) / fieldRate - Rational(kRbMinVBlank)) /
+      (Rational(kMicrosecondsPerSecond) / fieldRate - Rational(leastBlank)) /
       Rational(c.vActive);
   if (!(Rational(0) < linePeriod)) {
     c.exact = false;
@@ -165,10 +208,15 @@ Counts reducedBlanking(const CvtRequest& request) {
   }
   c.vSync = v2 ? kRb2VSync : vSyncForAspect(request.width, request.height);
   const int64_t frontPorch = v2 ? kRb2VFrontPorch : kRbVFrontPorch;
+  const int64_t leastLines = c.floorOf(Rational(leastBlank) / linePeriod) + 1;
   const int64_t blankLines =
-      std::max(c.floorOf(Rational(kRbMinVBlank) / linePeriod) + 1,
-               frontPorch + c.vSync + kMinVBackPorch);
-  if (v2) {
+      std::max(leastLines, frontPorch + c.vSync + kMinVBackPorch);
+  if (v3 && request.rb3.earlyVSync) {
+    // The sync half way down the blanking the time asks for, the front
+    // porch kept at its least.
+    c.vBack = std::min(leastLines / 2, blankLines - c.vSync - frontPorch);
+    c.vFront = blankLines - c.vSync - c.vBack;
+  } else if (v2) {
     // Version 2 keeps the back porch at its least and lengthens the front.
     c.vBack = kMinVBackPorch;
     c.vFront = blankLines - c.vSync - c.vBack;
@@ -176,7 +224,7 @@ Counts reducedBlanking(const CvtRequest& request) {
     c.vFront = frontPorch;
     c.vBack = blankLines - c.vFront - c.vSync;
   }
-  const int64_t blank = v2 ? kRb2HBlank : kRbHBlank;
+  const int64_t blank = v3 ? request.rb3.hBlank : v2 ? kRb2HBlank : kRbHBlank;
   c.hSync = v2 ? kRb2HSync : kRbHSync;
   c.hBack = v2 ? blank - kRb2HFrontPorch - c.hSync : blank / 2;
   c.hFront = blank - c.hBack - c.hSync;
@@ -185,8 +233,14 @@ Counts reducedBlanking(const CvtRequest& request) {
   Rational exact = fieldRate * totalLines * Rational(c.hActive + blank) /
                    Rational(kMicrosecondsPerSecond);
   if (v2 && request.videoOptimized) exact = exact * Rational::of(1000, 1001);
-  c.clockMHz =
-      clockInSteps(c, exact, v2 ? Rational::of(1, 1000) : Rational::of(1, 4));
+  if (v3) {
+    // Rounded up, so that the rate is at least the one asked for.
+    c.exact = c.exact && !exact.overflowed();
+    c.clockMHz = Rational::of((exact * Rational(1000)).ceil(), 1000);
+  } else {
+    c.clockMHz =
+        clockInSteps(c, exact, v2 ? Rational::of(1, 1000) : Rational::of(1, 4));
+  }
   c.hPolarity = '+';
   c.vPolarity = '-';
   return c;
@@ -202,6 +256,11 @@ std::variant<ModeRecord, std::string> cvtMode(const CvtRequest& request) {
   }
   if (request.videoOptimized && request.blanking != CvtBlanking::kReducedV2) {
     return std::string("the 1000/1001 clock is reduced blanking version 2's");
+  }
+  if (request.blanking == CvtBlanking::kReducedV3) {
+    if (std::optional<std::string> problem = rb3Problem(request.rb3)) {
+      return *problem;
+    }
   }
   const Counts counts = request.blanking == CvtBlanking::kNormal
                             ? normalBlanking(request)

@@ -12,9 +12,20 @@
 namespace vorelta {
 
 /// The blanking of a VESA Coordinated Video Timings mode: the normal one
-/// (CVT 1.2, for CRTs), reduced blanking (CVT 1.2, "CVT-RB") and reduced
-/// blanking version 2 (CVT 1.2 and 2.0, "CVT-RB2").
-enum class CvtBlanking { kNormal, kReduced, kReducedV2 };
+/// (CVT 1.2, for CRTs), reduced blanking (CVT 1.2, "CVT-RB"), reduced
+/// blanking version 2 (CVT 1.2 and 2.0, "CVT-RB2") and version 3 (CVT 2.0
+/// and 2.1, "CVT-RB3").
+enum class CvtBlanking { kNormal, kReduced, kReducedV2, kReducedV3 };
+
+/// What reduced blanking version 3 lets a mode choose: the horizontal
+/// blanking, 80 pixels and up to 120 more in steps of 8; the least vertical
+/// blanking, 460 us, or from 300 to 440 or 460 to 920 us; and an early
+/// vertical sync, which moves the sync to the middle of the blanking.
+struct CvtRb3Options {
+  int64_t hBlank = 80;
+  int64_t vBlankMicroseconds = 460;
+  bool earlyVSync = false;
+};
 
 /// What a CVT mode is asked for by: its size, its refresh rate (frames a
 /// second; an interlaced mode has twice as many fields), and its blanking.
@@ -27,6 +38,7 @@ struct CvtRequest {
   bool interlaced = false;
   CvtBlanking blanking = CvtBlanking::kNormal;
   bool videoOptimized = false;
+  CvtRb3Options rb3 = {};  // for kReducedV3 only
 };
 
 /// The mode of `request`, formed in exact arithmetic with the standard's
@@ -45,6 +57,10 @@ struct CvtRequest {
 /// cells of 16 pixels, rounded down, and the sync 8% of the line in cells
 /// of 8, rounded down (160 and 32 pixels when reduced, 80 and 32 for
 /// version 2); the clock rounded down to 0.25 MHz (1 kHz for version 2).
+/// Version 3 is version 2 with the width in cells of 8, its options, and
+/// the clock rounded up to 1 kHz, so that the rate is never below the one
+/// asked for; its name gives the options that differ from the defaults
+/// ("CVT-RB3 hblank=160 early-vsync").
 /// The sync polarities: -hsync +vsync, +hsync -vsync when reduced.
 std::variant<ModeRecord, std::string> cvtMode(const CvtRequest& request);
 

@@ -78,6 +78,67 @@ TEST(CvtTest, RoundsExactlyOnTies) {
   EXPECT_EQ(std::get<ModeRecord>(clock).pixelClockKHz, 36288);
 }
 
+// Version 3: version 2's blanking, the clock rounded up to the kHz, so that
+// 1920x1080 at 60 Hz is VESA's CVT 1.2 generator's version 2 mode (133.320
+// MHz, 1920 1928 1960 2000, 1080 1097 1105 1111), its clock exact; the
+// options as edid-decode --cvt rb=3 gives them (hblank=160, vblank=500,
+// early-vsync), the clock in 1 kHz steps where edid-decode's are 0.25 MHz.
+TEST(CvtTest, ReducedBlankingVersionThreeAndItsOptions) {
+  struct Rb3Case {
+    int64_t width, height, rate;
+    CvtRb3Options options;
+    const char* counts;
+  };
+  const Rb3Case kCases[] = {
+      {1920,
+       1080,
+       60,
+       {},
+       "133.320 1920 1928 1960 2000 1080 1097 1105 1111 +hsync -vsync"},
+      {1920,
+       1080,
+       60,
+       {160, 460, false},
+       "138.653 1920 1928 1960 2080 1080 1097 1105 1111 +hsync -vsync"},
+      {1920,
+       1080,
+       60,
+       {80, 500, false},
+       "133.680 1920 1928 1960 2000 1080 1100 1108 1114 +hsync -vsync"},
+      {1920,
+       1080,
+       60,
+       {80, 500, true},
+       "133.680 1920 1928 1960 2000 1080 1089 1097 1114 +hsync -vsync"},
+      // 144 x 2314 x 3920 is 1306206.72 kHz, rounded up.
+      {3840,
+       2160,
+       144,
+       {},
+       "1306.207 3840 3848 3880 3920 2160 2300 2308 2314 +hsync -vsync"},
+      // The width in whole cells of 8, unlike version 2.
+      {1366,
+       768,
+       60,
+       {},
+       "68.256 1360 1368 1400 1440 768 776 784 790 +hsync -vsync"},
+  };
+  for (const Rb3Case& c : kCases) {
+    SCOPED_TRACE(c.counts);
+    CvtRequest request{c.width, c.height, Rational(c.rate), false,
+                       CvtBlanking::kReducedV3};
+    request.rb3 = c.options;
+    const auto formed = cvtMode(request);
+    ASSERT_TRUE(std::holds_alternative<ModeRecord>(formed))
+        << std::get<std::string>(formed);
+    EXPECT_EQ(xCounts(std::get<ModeRecord>(formed)), c.counts);
+  }
+  // 59.94 Hz: 2000 x 1111 x 60000/1001 is 133186.81 kHz, rounded up.
+  CvtRequest video{1920, 1080, Rational::of(60000, 1001), false,
+                   CvtBlanking::kReducedV3};
+  EXPECT_EQ(std::get<ModeRecord>(cvtMode(video)).pixelClockKHz, 133187);
+}
+
 TEST(CvtTest, NamesWhatItFormsAndRefusesWhatItCannot) {
   const auto formed = cvtMode({1366, 768, Rational::of(5994, 100), true});
   const ModeRecord& mode = std::get<ModeRecord>(formed);

@@ -14,6 +14,8 @@ namespace {
 // front porch, sync, back porch, border (pixels); vertical the same (lines);
 // polarities, interlaced, name; the refresh (mHz) and line rate (Hz) the
 // page prints. 0x0F gives one field, its back porch of 20.5 lines as 21.
+// 0x31 and 0x3C print their CVT codes with the 60 Hz bit (0x68) where
+// their 85 Hz asks for the 85 Hz bit (0x62); the rows keep the print.
 // The reduced-blanking modes at 120 Hz have no standard timing code: an
 // EDID's code of their size and rate is a mode of the formula (GTF, CVT).
 // clang-format off
@@ -162,7 +164,7 @@ constexpr std::array<DmtMode, 0x58> kDmtModes = {{
     {0x30, 0x950F, 0xC11844, 136750, 1440,  96, 152, 248, 0,
       900,  3, 6,  33, 0, '-', '+', false,
      "1440x900 @ 75 Hz", 74984, 70635},
-    {0x31, 0x9519, 0xC11862, 157000, 1440, 104, 152, 256, 0,
+    {0x31, 0x9519, 0xC11868, 157000, 1440, 104, 152, 256, 0,
       900,  3, 6,  39, 0, '-', '+', false,
      "1440x900 @ 85 Hz", 84842, 80430},
     {0x32, 0,      0,        182750, 1440,  48,  32,  80, 0,
@@ -195,7 +197,7 @@ constexpr std::array<DmtMode, 0x58> kDmtModes = {{
     {0x3B, 0xB30F, 0x0C2844, 187000, 1680, 120, 176, 296, 0,
      1050,  3, 6,  40, 0, '-', '+', false,
      "1680x1050 @ 75 Hz", 74892, 82306},
-    {0x3C, 0xB319, 0x0C2862, 214750, 1680, 128, 176, 304, 0,
+    {0x3C, 0xB319, 0x0C2868, 214750, 1680, 128, 176, 304, 0,
      1050,  3, 6,  46, 0, '-', '+', false,
      "1680x1050 @ 85 Hz", 84941, 93859},
     {0x3D, 0,      0,        245500, 1680,  48,  32,  80, 0,

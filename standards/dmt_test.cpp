@@ -113,8 +113,11 @@ TEST(DmtTest, TheCvtCodesSayTheirRows) {
     EXPECT_EQ(cvtCodeWidth(lines, code >> 10 & 3), dmt.hActive);
     EXPECT_EQ(kPreferred[code >> 5 & 3], namedRefresh(dmt));
     const uint32_t supported = code & 0x1F;
-    const uint32_t expected =
-        reducedBlanking(dmt) ? 0x01 : 0x10 >> (code >> 5 & 3);
+    // DMT prints 1440x900 and 1680x1050 at 85 Hz with the 60 Hz bit.
+    const bool misprinted = dmt.id == 0x31 || dmt.id == 0x3C;
+    const uint32_t expected = reducedBlanking(dmt) ? 0x01
+                              : misprinted         ? 0x08
+                                                   : 0x10 >> (code >> 5 & 3);
     EXPECT_EQ(supported, expected);
   }
   EXPECT_EQ(codes, 28);

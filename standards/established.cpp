@@ -10,20 +10,24 @@
 namespace vorelta {
 namespace {
 
-// The modes that DMT does not list. IBM's 400-line text modes, of 9-pixel
-// characters, signal their 400 lines as VGA does: -hsync +vsync. The Apple
+// The modes that DMT does not list. IBM's 720x400 at 70 Hz is VGA's
+// 400-line text mode (VGA's 28.322 MHz, -hsync +vsync); at 88 Hz its
+// vertical sync comes 21 lines after the display, both syncs negative, as
+// the public tables of X and of Linux's EDID reader give it. The Apple
 // modes' clocks and counts are Apple's (the Macintosh video timing notes);
-// 1152x870's totals are those its published 68.681 kHz and 75.062 Hz give.
+// 1152x870's totals are those its published 68.681 kHz and 75.062 Hz give,
+// its porches and positive syncs those of the MacOS mode table that Linux
+// keeps (macmodes.c).
 constexpr EstablishedOwnTiming kIbmVga720x400{
     28322000, 720, 18, 108, 54, 400, 12, 2, 35, '-', '+', 70087, 31469};
 constexpr EstablishedOwnTiming kIbmXga720x400{
-    35500000, 720, 18, 108, 54, 400, 12, 2, 35, '-', '+', 87850, 39444};
+    35500000, 720, 18, 108, 54, 400, 21, 2, 26, '-', '-', 87850, 39444};
 constexpr EstablishedOwnTiming kApple640x480{
     30240000, 640, 64, 64, 96, 480, 3, 3, 39, '-', '-', 66667, 35000};
 constexpr EstablishedOwnTiming kApple832x624{
     57283200, 832, 32, 64, 224, 624, 1, 3, 39, '-', '-', 74550, 49725};
 constexpr EstablishedOwnTiming kApple1152x870{
-    100000000, 1152, 32, 128, 144, 870, 3, 3, 39, '-', '-', 75062, 68681};
+    100000000, 1152, 48, 128, 128, 870, 3, 3, 39, '+', '+', 75062, 68681};
 
 // E-EDID 1.4, the established timings I and II of bytes 0x23 to 0x25.
 constexpr std::array<EstablishedTiming, 17> kEstablished = {{

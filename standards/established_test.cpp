@@ -133,5 +133,33 @@ TEST(EstablishedTest, EachBitGivesItsDmtModeOrItsOwnTiming) {
   EXPECT_EQ(own, 5);
 }
 
+// The makers' timings as the public tables give them: X's and Linux's EDID
+// readers for IBM's 720x400 (VGA's clock for 70 Hz, where they give 28.32
+// MHz), Linux's MacOS modes for Apple's 1152x870; as sync starts and ends
+// and totals, with the polarities.
+TEST(EstablishedTest, TheMakersTimingsAreThePublishedOnes) {
+  struct Case {
+    int byte, bit;
+    std::array<int64_t, 6> counts;  // hsync start, end, total; the same down
+    char hPolarity, vPolarity;
+  };
+  for (const Case& c : {
+           Case{0x23, 7, {738, 846, 900, 412, 414, 449}, '-', '+'},
+           Case{0x23, 6, {738, 846, 900, 421, 423, 449}, '-', '-'},
+           Case{0x25, 7, {1200, 1328, 1456, 873, 876, 915}, '+', '+'},
+       }) {
+    SCOPED_TRACE(std::to_string(c.byte) + " bit " + std::to_string(c.bit));
+    const ModeRecord m = *establishedTimingMode(c.byte, c.bit);
+    const int64_t hStart = m.hDisp + m.hFrontPorch;
+    const int64_t vStart = m.vDisp + m.vFrontPorch;
+    EXPECT_EQ(
+        (std::array{hStart, hStart + m.hSync, hStart + m.hSync + m.hBackPorch,
+                    vStart, vStart + m.vSync, vStart + m.vSync + m.vBackPorch}),
+        c.counts);
+    EXPECT_EQ(m.hSyncPolarity, polarityFromChar(c.hPolarity));
+    EXPECT_EQ(m.vSyncPolarity, polarityFromChar(c.vPolarity));
+  }
+}
+
 }  // namespace
 }  // namespace vorelta

@@ -213,6 +213,28 @@ ModeNameLine fromVic(const std::vector<Word>& words, bool hdmi) {
   return line;
 }
 
+// "hblank=160", "vblank=500" or "early-vsync", in any case, into `options`;
+// false, and `options` as it was, where the word is none of them.
+bool readRb3Option(std::string_view word, CvtRb3Options& options) {
+  if (named(word, "early-vsync")) {
+    options.earlyVSync = true;
+    return true;
+  }
+  const size_t equals = word.find('=');
+  if (equals == std::string_view::npos) return false;
+  const std::string_view key = word.substr(0, equals);
+  const std::optional<int64_t> value = wholeNumber(word.substr(equals + 1));
+  if (!value) return false;
+  if (named(key, "hblank")) {
+    options.hBlank = *value;
+  } else if (named(key, "vblank")) {
+    options.vBlankMicroseconds = *value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ModeNameLine readModeName(std::string_view text) {
@@ -227,7 +249,7 @@ ModeNameLine readModeName(std::string_view text) {
     return problemAt(first.column,
                      quoted(first.text) +
                          " names no mode (WIDTHxHEIGHT@RATE, with rb, "
-                         "rb2 or gtf after it)");
+                         "rb2, rb3 or gtf after it)");
   }
   std::vector<std::string_view> options;
   for (size_t i = 1; i < words.size(); ++i) options.push_back(words[i].text);
@@ -252,14 +274,28 @@ ModeNameLine readModeName(std::string_view text) {
     }
     return fromFormula(cvtMode(request), first.column);
   }
+  if (named(options[0], "rb3")) {
+    CvtRequest request{size->width, size->height, size->rate, size->interlaced,
+                       CvtBlanking::kReducedV3};
+    for (size_t i = 2; i < words.size(); ++i) {
+      if (!readRb3Option(words[i].text, request.rb3)) {
+        return problemAt(words[i].column,
+                         quoted(words[i].text) +
+                             " is not known here (hblank=PIXELS, "
+                             "vblank=MICROSECONDS, early-vsync, after rb3)");
+      }
+    }
+    return fromFormula(cvtMode(request), first.column);
+  }
   if (named(options[0], "gtf")) {
     if (!only(1)) return problemAt(words[2].column, "one formula a line");
     return fromFormula(
         gtfMode({size->width, size->height, size->rate, size->interlaced, {}}),
         first.column);
   }
-  return problemAt(words[1].column,
-                   quoted(options[0]) + " is no formula (cvt, rb, rb2, gtf)");
+  return problemAt(
+      words[1].column,
+      quoted(options[0]) + " is no formula (cvt, rb, rb2, rb3, gtf)");
 }
 
 }  // namespace vorelta

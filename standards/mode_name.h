@@ -24,6 +24,10 @@ struct ModeNameLine {
 ///   1920x1080@60           CVT (normal blanking)
 ///   1920x1080@60 rb        CVT reduced blanking; rb2: version 2, and
 ///                          "rb2 video" its 1000/1001 clock
+///   1920x1080@60 rb3       version 3; its options after it, in any order:
+///                          hblank=160 (80 to 200 pixels, steps of 8),
+///                          vblank=500 (us of vertical blanking at the
+///                          least), early-vsync
 ///   1920x1080@59.94 gtf    GTF's default curve
 ///   1920x1080i@60          interlaced (60 frames, 120 fields a second)
 ///   dmt 0x52               a mode of VESA's DMT, by its ID (or "dmt 82")

@@ -77,6 +77,12 @@ class Rational {
     if (numerator_ % denominator_ != 0 && numerator_ < 0) --q;
     return q;
   }
+  /// The least whole number not below it.
+  int64_t ceil() const {
+    int64_t q = numerator_ / denominator_;
+    if (numerator_ % denominator_ != 0 && numerator_ > 0) ++q;
+    return q;
+  }
   /// The nearest whole number, halves up (the spreadsheets' ROUND, for the
   /// positive values the formulas round).
   int64_t roundHalfUp() const { return (*this + Rational::of(1, 2)).floor(); }

@@ -236,10 +236,16 @@ TEST(NotationProgramTest, EveryNotationsModesAreChecked) {
 // --to list numbers an EDID's modes and --pick keeps those chosen.
 TEST(NotationProgramTest, NamedModesAndTheListToPickFrom) {
   ScopedTempDir dir;
-  const RunResult cvt =
-      runProgram(dir.path(), {"-q", "--mode", "1920x1080@60", "--mode",
-                              "dmt 0x04", "--to", "modeline"});
+  const RunResult cvt = runProgram(
+      dir.path(),
+      {"-q", "--mode", "1920x1080@60", "--mode", "dmt 0x04", "--mode",
+       "1920x1080@60 rb3 hblank=160 early-vsync", "--to", "modeline"});
   EXPECT_EQ(cvt.status, 0);
+  EXPECT_NE(cvt.out.find("\"1920x1080 @ 60.000 Hz, CVT-RB3 hblank=160 "
+                         "early-vsync\" 138.653 1920 1928 1960 2080 1080 1088 "
+                         "1096 1111 +hsync -vsync\n"),
+            std::string::npos)
+      << cvt.out;
   EXPECT_NE(cvt.out.find("173.000 1920 2048 2248 2576 1080 1083 1088 1120 "
                          "-hsync +vsync\n"),
             std::string::npos)
@@ -254,7 +260,7 @@ TEST(NotationProgramTest, NamedModesAndTheListToPickFrom) {
   EXPECT_TRUE(endsWith(wrong.err,
                        progress("--mode") +
                            "--mode:1:1: warning: \"1920x1080\" names no mode "
-                           "(WIDTHxHEIGHT@RATE, with rb, rb2 or gtf after "
+                           "(WIDTHxHEIGHT@RATE, with rb, rb2, rb3 or gtf after "
                            "it); the line is skipped\n"))
       << wrong.err;
   EXPECT_NE(wrong.out.find("[640x480 @ 60.000 Hz, CVT]\r\n"),

@@ -109,7 +109,8 @@ TEST(NotationPropertyTest, ModesComeBackFromDisplayIdTimings) {
       return edid;
     }());
     ASSERT_EQ(contents.modes.size(), 1u);
-    expectSameCounts(contents.modes[0], mode);
+    // DisplayID holds an interlaced mode's frame; its fields are the mode's.
+    expectSameCounts(fieldFormOf(contents.modes[0]).mode, mode);
     if (HasFailure()) FAIL() << "sample " << i;
   }
 }

@@ -67,12 +67,17 @@ inline std::array<uint8_t, 18> detailedTiming(const vorelta::ModeRecord& m) {
 
 /// The 20 bytes of a DisplayID Type I (clock in 10 kHz) or Type VII (kHz)
 /// timing for `mode`, every value stored less one, the polarities in bit 15
-/// of the offsets. Preconditions: every count is at least 1 and fits 15
-/// bits, the blankings 16; the clock fits 24 bits in its unit.
+/// of the offsets; an interlaced mode's vertical values are the frame's (a
+/// field's doubled, the half lines of the two making one).
+/// Preconditions: every count is at least 1 and fits 15 bits, the
+/// blankings 16; the clock fits 24 bits in its unit.
 inline std::array<uint8_t, 20> displayIdTiming(const vorelta::ModeRecord& m,
                                                bool typeSeven) {
   const bool interlaced = m.interlace != 0;
   const int64_t clock = typeSeven ? m.pixelClockKHz : m.pixelClockKHz / 10;
+  const int64_t times = interlaced && !m.frameCounts ? 2 : 1;
+  const int64_t vBlank =
+      times * (m.vFrontPorch + m.vSync + m.vBackPorch) - (times - 1);
   std::array<uint8_t, 20> d{};
   auto put = [&](size_t at, int64_t value, size_t size) {
     for (size_t i = 0; i < size; ++i) {
@@ -85,10 +90,11 @@ inline std::array<uint8_t, 20> displayIdTiming(const vorelta::ModeRecord& m,
   put(6, m.hFrontPorch + m.hSync + m.hBackPorch - 1, 2);
   put(8, (m.hFrontPorch - 1) | (m.hSyncPolarity == 1.0f ? 0x8000 : 0), 2);
   put(10, m.hSync - 1, 2);
-  put(12, m.vDisp - 1, 2);
-  put(14, m.vFrontPorch + m.vSync + m.vBackPorch - (interlaced ? 1 : 0) - 1, 2);
-  put(16, (m.vFrontPorch - 1) | (m.vSyncPolarity == 1.0f ? 0x8000 : 0), 2);
-  put(18, m.vSync - 1, 2);
+  put(12, times * m.vDisp - 1, 2);
+  put(14, vBlank - 1, 2);
+  put(16, (times * m.vFrontPorch - 1) | (m.vSyncPolarity == 1.0f ? 0x8000 : 0),
+      2);
+  put(18, times * m.vSync - 1, 2);
   return d;
 }
 
@@ -171,6 +177,57 @@ inline Bytes displayIdBlock(const std::vector<std::array<uint8_t, 20>>& timings,
     std::copy(timings[i].begin(), timings[i].end(),
               b.begin() + 8 + 20 * static_cast<long>(i));
   }
+  fixChecksums(b);
+  return b;
+}
+
+/// One DisplayID data block: its tag, its revision byte and its payload.
+struct DisplayIdDataBlock {
+  uint8_t tag;
+  uint8_t revision;
+  Bytes payload;
+};
+
+/// A DisplayID extension block of `version` (0x12 for 1.2, 0x20 for 2.0)
+/// holding `blocks`, with the section's checksum and the block's.
+/// Preconditions: the data blocks fit the 121 bytes of the section.
+inline Bytes displayIdSection(uint8_t version,
+                              const std::vector<DisplayIdDataBlock>& blocks) {
+  Bytes b(128, 0);
+  b[0] = 0x70;
+  b[1] = version;
+  size_t at = 5;
+  for (const DisplayIdDataBlock& block : blocks) {
+    b[at] = block.tag;
+    b[at + 1] = block.revision;
+    b[at + 2] = static_cast<uint8_t>(block.payload.size());
+    std::copy(block.payload.begin(), block.payload.end(),
+              b.begin() + static_cast<long>(at) + 3);
+    at += 3 + block.payload.size();
+  }
+  b[2] = static_cast<uint8_t>(at - 5);
+  unsigned sum = 0;
+  for (size_t i = 1; i < at; ++i) sum += b[i];
+  b[at] = static_cast<uint8_t>((256 - sum % 256) % 256);
+  fixChecksums(b);
+  return b;
+}
+
+/// A VTB-EXT block (tag 0x10) holding `descriptors`, then the 3-byte CVT
+/// codes of `cvtCodes` and the 2-byte standard timings of `standard`.
+/// Preconditions: they fit the block's 122 bytes.
+inline Bytes vtbBlock(const std::vector<std::array<uint8_t, 18>>& descriptors,
+                      const Bytes& cvtCodes, const Bytes& standard) {
+  Bytes b(128, 0);
+  b[0] = 0x10;
+  b[1] = 0x01;
+  b[2] = static_cast<uint8_t>(descriptors.size());
+  b[3] = static_cast<uint8_t>(cvtCodes.size() / 3);
+  b[4] = static_cast<uint8_t>(standard.size() / 2);
+  auto at = b.begin() + 5;
+  for (const auto& d : descriptors) at = std::copy(d.begin(), d.end(), at);
+  at = std::copy(cvtCodes.begin(), cvtCodes.end(), at);
+  std::copy(standard.begin(), standard.end(), at);
   fixChecksums(b);
   return b;
 }

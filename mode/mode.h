@@ -66,7 +66,7 @@ struct ModeOrigin {
   int descriptor = 0;
   /// What named the mode, where a notation says: "DTD 1", "DMT 0x52",
   /// "VIC 16", "CVT"; empty where none does.
-  std::array<char, 24> source{};
+  std::array<char, 48> source{};
   bool preferred = false;  // the mode the monitor prefers
   bool native = false;     // a CTA-861 native mode
 

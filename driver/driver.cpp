@@ -114,7 +114,18 @@ void reportFailure(std::string_view what, int error) {
 }
 
 // The answer of the last prompt is gone with the input: nothing to convert.
-void writeNoFileNamed() { say("vorelta: no timing file named\n"); }
+// A file named on the command line is named again: it is what the user
+// meant, and the run's last line is what is read of it.
+void writeNoFileNamed(const char* firstArgument) {
+  if (firstArgument == nullptr) {
+    say("vorelta: no timing file named\n");
+    return;
+  }
+  std::string text = "vorelta: no timing file named (\"";
+  text += safeForTerminal(firstArgument);
+  text += "\" names no file)\n";
+  say(text);
+}
 
 std::optional<FoundFile> findTypedFile(const TypedWord& word) {
   // A longer word does not fit the typed name, so it names no file: its
@@ -131,7 +142,8 @@ void writeNoSuchFile(const TypedWord& word, const Colours& colours) {
       std::string(colours.brightYellow) + "\n\n");
 }
 
-std::optional<FoundFile> promptForInputFile(const Colours& colours) {
+std::optional<FoundFile> promptForInputFile(const Colours& colours,
+                                            const char* firstArgument) {
   WordReader input;
   for (;;) {
     say("Please enter the name of the file:  " +
@@ -143,7 +155,7 @@ std::optional<FoundFile> promptForInputFile(const Colours& colours) {
       if (input.readError() != 0) {
         reportFailure("cannot read standard input", input.readError());
       }
-      writeNoFileNamed();
+      writeNoFileNamed(firstArgument);
       return std::nullopt;
     }
     if (std::optional<FoundFile> found = findTypedFile(*word)) return found;
@@ -340,13 +352,20 @@ Colours coloursFor(const char* noColor) {
 }
 
 std::optional<FoundFile> chooseInputFile(const char* firstArgument,
-                                         const Colours& colours) {
+                                         const Colours& colours,
+                                         Report* report) {
   if (firstArgument != nullptr) {
     if (std::optional<FoundFile> found = findFirstFile(firstArgument)) {
       return found;
     }
+    if (report != nullptr) {
+      std::string text(1, '"');
+      text += safeForTerminal(firstArgument);
+      text += "\" names no file";
+      report->warning({}, text, false);
+    }
   }
-  return promptForInputFile(colours);
+  return promptForInputFile(colours, firstArgument);
 }
 
 void convertRecord(ModeSource& source, ModeSink& sink, ModeRecord& mode,
@@ -505,7 +524,7 @@ int runProgram(const CommandLine& commandLine) {
         convertFile(kStandardInput, kStandardInputName, commandLine));
   }
   std::optional<FoundFile> found = chooseInputFile(
-      commandLine.file ? commandLine.file->c_str() : nullptr, colours);
+      commandLine.file ? commandLine.file->c_str() : nullptr, colours, &run);
   if (!found) return kExitFailure;
 
   OpenResult opened = openForReading(found->path);

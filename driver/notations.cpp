@@ -15,6 +15,7 @@
 #include "mon/decoder.h"
 #include "mon/reader.h"
 #include "mon/writer.h"
+#include "platform/console.h"
 #include "platform/raw_io.h"
 #include "standards/mode_name.h"
 #include "timing/writer.h"
@@ -138,6 +139,14 @@ class ListSink final : public ModeSink {
   OutputStream& out_;
 };
 
+// A record's problem, and the record it leaves out, by its header.
+std::string notConverted(std::string text, std::string_view header) {
+  text += "; \"";
+  text += header;
+  text += "\" is not converted";
+  return text;
+}
+
 // The records of an MGA.MON file; one that cannot be taken as it stands is
 // told and passed over.
 class MonitorSource final : public ModeSource {
@@ -148,8 +157,8 @@ class MonitorSource final : public ModeSource {
   bool next(ModeRecord& mode) override {
     while (auto next = reader_.next()) {
       if (const auto* problem = std::get_if<MonitorProblem>(&*next)) {
-        report_.warning({problem->line, problem->column}, problem->message,
-                        true);
+        report_.warning({problem->line, problem->column},
+                        notConverted(problem->message, problem->header), true);
         continue;
       }
       const MonitorRecord& record = std::get<MonitorRecord>(*next);
@@ -157,10 +166,12 @@ class MonitorSource final : public ModeSource {
       // it would not come back as written, as a count's would not.
       if (std::string back = formatFixedReal(record.mode.interlace);
           back != record.interlaceText) {
-        report_.warning({record.keyLines[kInterlaceKey], 0},
-                        "INTERLACE_ENABLE = " + record.interlaceText +
-                            " would come back as " + back,
-                        true);
+        report_.warning(
+            {record.keyLines[kInterlaceKey], 0},
+            notConverted("INTERLACE_ENABLE = " + record.interlaceText +
+                             " would come back as " + back,
+                         record.mode.header.data()),
+            true);
         continue;
       }
       mode = record.mode;
@@ -389,6 +400,7 @@ std::unique_ptr<ModeSource> timingSource(const SourceInput& input,
                                                static_cast<Reporter&>(report),
                                                input.warningsAmongRecords);
   if (input.linesWanted) source->placeModes();
+  if (input.fd >= 0 && !isTerminal(input.fd)) source->countRecordsLeft();
   return source;
 }
 

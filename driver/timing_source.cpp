@@ -34,12 +34,11 @@ TimingSource::TimingSource(InputStream& in, TimingRecord& record,
   } else if (report_.listening()) {
     // Past the cap a problem is only counted: not even worded.
     warn_ = [this](const RecordProblem& problem) {
-      if (!report_.showing()) {
-        report_.countUnshown();
+      if (problem.kind == ProblemKind::kNotANumber) {
+        stop_ = problem;
         return;
       }
-      report_.warning({problem.where.line, problem.where.column},
-                      describeProblem(problem), false);
+      tell(problem);
     };
     checks_.emplace(in_, warn_);
     if (besideRecords) checks_->tellHeadersByRecord();
@@ -77,6 +76,10 @@ bool TimingSource::next(ModeRecord& mode) {
   if (!in_.good()) return false;
   if (checks_) {
     readTimingRecord(in_, record_, *checks_);
+    if (stop_) {
+      tellStop(std::move(*stop_));
+      stop_.reset();
+    }
   } else {
     readTimingRecord(in_, record_);
   }
@@ -109,6 +112,64 @@ void TimingSource::finish() {
   if (report_.listening() && records_ == 0 && !utf16_) {
     report_.warning({}, "no record: no line begins with \"[\"", false);
   }
+}
+
+void TimingSource::tell(const RecordProblem& problem) {
+  // Past the cap a problem is only counted: not even worded.
+  if (!report_.showing()) {
+    report_.countUnshown();
+    return;
+  }
+  report_.warning({problem.where.line, problem.where.column},
+                  describeProblem(problem), false);
+}
+
+void TimingSource::tellStop(RecordProblem problem) {
+  if (!report_.showing()) {
+    report_.countUnshown();
+    return;
+  }
+  std::string text = describeProblem(problem);
+  if (countsRecordsLeft_) text += recordsLeft();
+  report_.warning({problem.where.line, problem.where.column}, text, false);
+}
+
+// The records that the walk would have met after a value that did not
+// read: lines beginning with "[", found as the walk finds them (a line, or
+// each 255-character piece of a longer one). The text is read to its end,
+// no longer handed to the checks, so that none of it is taken for a header
+// passed over.
+std::string TimingSource::recordsLeft() {
+  checks_->finish();
+  long line = checks_->here().line;
+  in_.handConsumedTo(nullptr);
+  // The rest of the line where the value stopped begins no record.
+  InputStream::SkipEnd end = in_.skipThrough('\n', kSkipLimit);
+  long records = 0;
+  long firstLine = 0;
+  std::string first;
+  while (end != InputStream::SkipEnd::kEnd) {
+    if (end == InputStream::SkipEnd::kDelimiter) ++line;
+    if (in_.peek() == '[') {
+      if (records++ == 0) {
+        firstLine = line;
+        while (first.size() < static_cast<size_t>(kHeaderCapacity - 1) &&
+               in_.peek() != '\n' && in_.peek() != InputStream::kEnd) {
+          first.push_back(static_cast<char>(in_.get()));
+        }
+      }
+    }
+    end = in_.skipThrough('\n', kSkipLimit);
+  }
+  if (records == 0) return {};
+  std::string text = "; the conversion ends here: ";
+  text += std::to_string(records);
+  text += records == 1 ? " more record (\"" : " more records (the first \"";
+  text += first;
+  text += "\" at line ";
+  text += std::to_string(firstLine);
+  text += records == 1 ? ") is not converted" : ") are not converted";
+  return text;
 }
 
 void TimingSource::tellWhatTheWalkFound() {

@@ -40,6 +40,11 @@ class TimingSource final : public ModeSource {
   /// tell of it; finding the line costs the walk a little.
   void placeModes() { placesModes_ = true; }
 
+  /// Where a value that does not read ends the walk, its warning says
+  /// what is left: the records of the rest of the input, read to its end
+  /// for them. Not for a terminal, where the rest is still to be typed.
+  void countRecordsLeft() { countsRecordsLeft_ = true; }
+
   bool next(ModeRecord& mode) override;
   void completeVertical(ModeRecord& mode) override {
     takeVerticalCounts(record_, vertical_, mode);
@@ -55,6 +60,9 @@ class TimingSource final : public ModeSource {
 
  private:
   [[noreturn]] static void noteStop(const char* failure);
+  void tell(const RecordProblem& problem);
+  void tellStop(RecordProblem problem);
+  std::string recordsLeft();
 
   InputStream& in_;
   TimingRecord& record_;
@@ -66,6 +74,10 @@ class TimingSource final : public ModeSource {
   bool utf16_ = false;
   bool notesStop_ = false;
   bool placesModes_ = false;
+  bool countsRecordsLeft_ = false;
+  // A value that did not read ends the walk: its warning waits for the
+  // end of the record, where what is left is known.
+  std::optional<RecordProblem> stop_;
   // The stop handler before the walk's, put back after it, and called by
   // the walk's own once the note is told.
   FloatingPointStopHandler previousStop_ = nullptr;

@@ -162,7 +162,10 @@ class RecordBuilder {
              "record has no " + std::string(kMonitorKeys[key].name) + " line");
       }
     }
-    if (problem_) return *problem_;
+    if (problem_) {
+      problem_->header = record_.mode.header.data();
+      return *problem_;
+    }
     return record_;
   }
 

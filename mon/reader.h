@@ -27,6 +27,7 @@ struct MonitorProblem {
   long line = 0;
   long column = 0;  // from 1; 0 for the whole line
   std::string message;
+  std::string header;  // of the record passed over, up to a NUL in it
 };
 
 /// Reads the records of an MGA.MON file one by one, from a stream read by

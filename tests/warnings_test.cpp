@@ -410,6 +410,13 @@ TEST(WarningsTest, FixtureFiles) {
        "\"[\"\n"},
       {"utf16.txt",
        "utf16.txt: warning: saved as UTF-16; save it as UTF-8 or ASCII\n"},
+      // A line left out of the second of three records: the third is lost.
+      {"missing_line.txt",
+       "missing_line.txt:31:30: warning: \"H sync polarity\" value is not a "
+       "number (\"+\"); H_BPORCH (after \"=\" no. 9) keeps the previous "
+       "record's value, 1.907, and so does every value after it; the "
+       "conversion ends here: 1 more record (\"[1024x768 @ 60 Hz, VESA "
+       "DMT]\" at line 41) is not converted\n"},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -426,6 +433,23 @@ TEST(WarningsTest, FixtureFiles) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(strict.status, c.strict);
   }
+}
+
+// The records after a value that does not read are counted as the walk
+// would find them: a "[" after 255 characters of a line begins one too.
+TEST(WarningsTest, TheRecordsAfterAStopAreCounted) {
+  const Runs runs =
+      runAll(record("[A]", 10, "H back porch (us)  = ~1.907") + "\n" +
+             record("[B]") + std::string(255, '.') + record("[C]"));
+  EXPECT_EQ(runs.plain.err,
+            runs.quiet.err +
+                "modes.txt:10:22: warning: \"H back porch (us)\" value is not "
+                "a number (\"~1.907\"); H_BPORCH (after \"=\" no. 9) stays 0, "
+                "and so does every value after it; the conversion ends here: "
+                "2 more records (the first \"[B]\" at line 21) are not "
+                "converted\n");
+  EXPECT_EQ(runs.plain.out, runs.quiet.out);
+  EXPECT_EQ(runs.strict.status, 2);
 }
 
 TEST(WarningsTest, TheStopAtAQuitLine) {

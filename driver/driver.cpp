@@ -26,6 +26,7 @@
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
 #include "platform/wildcard_match.h"
+#include "text/utf16_source.h"
 #include "timing/arithmetic.h"
 #include "timing/reader.h"
 
@@ -212,12 +213,47 @@ bool warningsAmongRecords(const OutputStream& out) {
          isSameFile(kStandardOutput, kStandardError);
 }
 
+void noteUtf16(const Utf16Source& text, Reporter& reporter) {
+  switch (text.encoding()) {
+    case Utf16Source::Encoding::kBytes:
+      return;
+    case Utf16Source::Encoding::kLittleEndian:
+      reporter.note({},
+                    "saved as UTF-16 (little-endian); read as its "
+                    "characters");
+      return;
+    case Utf16Source::Encoding::kBigEndian:
+      reporter.note({},
+                    "saved as UTF-16 (big-endian); read as its "
+                    "characters");
+      return;
+  }
+}
+
+// The characters of a UTF-16 text that are no byte of the readers.
+void warnOfWideCharacters(const Utf16Source& text, Reporter& reporter) {
+  const Utf16Source::Wide wide = text.wide();
+  if (wide.count == 0) return;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(wide.first));
+  std::string message = std::to_string(wide.count);
+  message += wide.count == 1 ? " character" : " characters";
+  message += " beyond U+00FF (";
+  message += wide.count == 1 ? "" : "the first ";
+  message += code;
+  message += wide.count == 1 ? ") is" : ") are";
+  message += " read as UTF-8 bytes";
+  reporter.warning({wide.line, wide.column}, message, false);
+}
+
 // Converts the modes of the open input file (`fd`, read through `in`) from
 // one notation to another, with every warning through `reporter`; when
 // appending to `target`, each header it already holds is told too.
 void convertModes(int fd, InputStream& in, OutputStream& out,
                   const Conversion& conversion, Reporter& reporter,
-                  const FileTarget* target, const CommandLine& commandLine) {
+                  const FileTarget* target, const CommandLine& commandLine,
+                  const Utf16Source* text) {
+  if (text != nullptr) noteUtf16(*text, reporter);
   TimingRecord record;
   const SourceInput input{fd, in, record,
                           reporter.listening() && warningsAmongRecords(out),
@@ -240,6 +276,7 @@ void convertModes(int fd, InputStream& in, OutputStream& out,
   walkRecords(*source, *sink, out, reporter,
               reporter.listening() && appending ? &noteRepeatedHeader : nullptr,
               commandLine.picks.empty() ? nullptr : &pick);
+  if (text != nullptr) warnOfWideCharacters(*text, reporter);
   reporter.tellUnshown();
 }
 
@@ -268,13 +305,23 @@ bool outputIsInput(int fd, const CommandLine& commandLine) {
 // of standard input, to standard output or the file that -o or -a names,
 // and reports what went wrong on the way.
 int convertInput(int fd, InputStream& in, std::string_view name,
-                 const Conversion& conversion, const CommandLine& commandLine);
+                 const Conversion& conversion, const CommandLine& commandLine,
+                 const Utf16Source* text = nullptr);
 
+// The EDID reader takes the file's bytes itself; the readers of text take
+// a text saved as UTF-16 as its characters.
 int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
-  InputStream in = InputStream::fromFile(fd);
-  return convertInput(fd, in, name,
-                      std::get<Conversion>(conversionFor(commandLine)),
-                      commandLine);
+  const Conversion conversion =
+      std::get<Conversion>(conversionFor(commandLine));
+  if (conversion.from == &notationNamed("edid")) {
+    InputStream in = InputStream::fromFile(fd);
+    return convertInput(fd, in, name, conversion, commandLine);
+  }
+  const Utf16Source text([fd](char* buffer, size_t capacity) {
+    return readSome(fd, buffer, capacity);
+  });
+  InputStream in = InputStream::fromSource(text.source());
+  return convertInput(fd, in, name, conversion, commandLine, &text);
 }
 
 // The modes that --mode names, one a line, as if a file of mode names
@@ -296,7 +343,8 @@ int convertNamedModes(const CommandLine& commandLine) {
 // asks, to standard output or the file that -o or -a names, and reports
 // what went wrong on the way.
 int convertInput(int fd, InputStream& in, std::string_view name,
-                 const Conversion& conversion, const CommandLine& commandLine) {
+                 const Conversion& conversion, const CommandLine& commandLine,
+                 const Utf16Source* text) {
   const std::string shownName = safeForTerminal(name);
   // Reading what is being appended would never end, as the records written
   // come back as input.
@@ -316,7 +364,8 @@ int convertInput(int fd, InputStream& in, std::string_view name,
   int status = kExitSuccess;
   Reporter reporter(name, commandLine.quiet,
                     !commandLine.quiet || commandLine.strict);
-  convertModes(fd, in, out, conversion, reporter, target.get(), commandLine);
+  convertModes(fd, in, out, conversion, reporter, target.get(), commandLine,
+               text);
   if (reporter.failed()) status = kExitFailure;
   const bool warned = reporter.warned();
   out.handOnAll();

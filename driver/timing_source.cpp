@@ -16,13 +16,6 @@ TimingSource* walking = nullptr;
 // The next character, without taking it; none when the stream is not good.
 int look(InputStream& in) { return in.good() ? in.peek() : InputStream::kEnd; }
 
-bool neverStop(char) { return false; }
-
-bool savedAsUtf16(InputStream& in) {
-  const std::string start = in.lookAhead(2, neverStop);
-  return start == "\xFF\xFE" || start == "\xFE\xFF";
-}
-
 }  // namespace
 
 TimingSource::TimingSource(InputStream& in, TimingRecord& record,
@@ -42,10 +35,6 @@ TimingSource::TimingSource(InputStream& in, TimingRecord& record,
     };
     checks_.emplace(in_, warn_);
     if (besideRecords) checks_->tellHeadersByRecord();
-    utf16_ = savedAsUtf16(in_);
-    if (utf16_) {
-      report_.warning({}, "saved as UTF-16; save it as UTF-8 or ASCII", false);
-    }
   }
   walking = this;
   notesStop_ = report_.showing();
@@ -109,7 +98,7 @@ void TimingSource::finish() {
                         "converted",
                     false);
   }
-  if (report_.listening() && records_ == 0 && !utf16_) {
+  if (report_.listening() && records_ == 0) {
     report_.warning({}, "no record: no line begins with \"[\"", false);
   }
 }

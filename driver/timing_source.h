@@ -21,7 +21,7 @@ namespace vorelta {
 ///
 /// While `report` listens, the records' problems are told as they are met
 /// (RecordChecks), and finish() tells why the walk ended early, or that
-/// there was no record; a file saved as UTF-16 is told at once. Unless the
+/// there was no record. Unless the
 /// report is quiet, a floating-point stop is preceded by a note that names
 /// the record and the value that stop it.
 class TimingSource final : public ModeSource {
@@ -71,7 +71,6 @@ class TimingSource final : public ModeSource {
   std::optional<RecordChecks> checks_;
   VerticalCounts vertical_;
   long records_ = 0;
-  bool utf16_ = false;
   bool notesStop_ = false;
   bool placesModes_ = false;
   bool countsRecordsLeft_ = false;

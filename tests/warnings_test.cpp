@@ -409,7 +409,9 @@ TEST(WarningsTest, FixtureFiles) {
        "indented_header.txt: warning: no record: no line begins with "
        "\"[\"\n"},
       {"utf16.txt",
-       "utf16.txt: warning: saved as UTF-16; save it as UTF-8 or ASCII\n"},
+       "utf16.txt: note: saved as UTF-16 (little-endian); read as its "
+       "characters\n",
+       0},
       // A line left out of the second of three records: the third is lost.
       {"missing_line.txt",
        "missing_line.txt:31:30: warning: \"H sync polarity\" value is not a "
@@ -432,6 +434,62 @@ TEST(WarningsTest, FixtureFiles) {
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(strict.status, c.strict);
+  }
+}
+
+// `text` (ASCII but for the characters given as \u) in UTF-16, big-endian,
+// with its byte-order mark.
+std::string utf16BigEndian(const std::u16string& text) {
+  std::string bytes = "\xFE\xFF";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit >> 8);
+    bytes += static_cast<char>(unit & 0xFF);
+  }
+  return bytes;
+}
+
+// Every reader of text reads UTF-16 as the same text in bytes would read;
+// its characters beyond U+00FF are told.
+TEST(WarningsTest, EveryNotationReadsUtf16) {
+  const std::string mon =
+      readFile(std::string(VORELTA_EXAMPLES_DIR) + "/vga.mon");
+  const std::u16string modeline =
+      u"# \u2212 cvt 640 480\nModeline \"640x480\" 25.175 640 656 752 800 "
+      u"480 490 492 525 -hsync -vsync\n";
+  std::u16string monText(mon.begin(), mon.end());
+  struct Case {
+    std::vector<std::string> options;
+    std::string utf16;
+    std::string bytes;
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {{"-d"}, utf16BigEndian(monText), mon, ""},
+      {{"--from", "modeline"},
+       utf16BigEndian(modeline),
+       "# \xE2\x88\x92 cvt 640 480\nModeline \"640x480\" 25.175 640 656 752 "
+       "800 480 490 492 525 -hsync -vsync\n",
+       "in.txt:1:3: warning: 1 character beyond U+00FF (U+2212) is read as "
+       "UTF-8 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    ScopedTempDir dir;
+    dir.write("in.txt", c.utf16);
+    dir.write("bytes.txt", c.bytes);
+    std::vector<std::string> utf16Run = c.options;
+    utf16Run.push_back("in.txt");
+    std::vector<std::string> bytesRun = c.options;
+    bytesRun.push_back("bytes.txt");
+    const RunResult read = runProgram(dir.path(), utf16Run);
+    const RunResult quiet = runProgram(dir.path(), bytesRun);
+    EXPECT_EQ(read.out, quiet.out);
+    EXPECT_NE(read.err.find("in.txt: note: saved as UTF-16 (big-endian); read "
+                            "as its characters\n" +
+                            c.warnings),
+              std::string::npos)
+        << read.err;
+    EXPECT_EQ(read.status, 0);
   }
 }
 

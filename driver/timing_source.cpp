@@ -16,7 +16,58 @@ TimingSource* walking = nullptr;
 // The next character, without taking it; none when the stream is not good.
 int look(InputStream& in) { return in.good() ? in.peek() : InputStream::kEnd; }
 
+// "5, column 22"; a column of 0 is the whole line.
+std::string placeText(const TextLocation& where) {
+  std::string text = std::to_string(where.line);
+  if (where.column > 0) {
+    text += ", column ";
+    text += std::to_string(where.column);
+  }
+  return text;
+}
+
 }  // namespace
+
+// The checks' watch, and what the walk itself tells of a record: the
+// look-alike characters read as they show, and where the line period was
+// read as 0. Every event goes on to the checks as it is.
+class TimingSource::Watch {
+ public:
+  explicit Watch(TimingSource& source)
+      : source_(source), checks_(*source.checks_) {}
+
+  void startRecord() {
+    source_.readingStop_.reset();
+    source_.linePeriodZeroAt_.reset();
+    checks_.startRecord();
+  }
+  void startValues() { checks_.startValues(); }
+  void equalsSign(int number, SkipEnd end) { checks_.equalsSign(number, end); }
+  void numberStart(int number) {
+    if (number == kLinePeriodField + 1) {
+      source_.linePeriodStart_ = source_.in_.offset();
+    }
+    checks_.numberStart(number);
+  }
+  void number(int number, const float& field, NumberRead read) {
+    checks_.number(number, field, read);
+    if (number == kLinePeriodField + 1 && field == 0 && source_.in_.good()) {
+      source_.noteLinePeriodZero(source_.linePeriodStart_);
+    }
+  }
+  void polarity(int number, char c, PolarityCode code) {
+    checks_.polarity(number, c, code);
+  }
+  void inputEnded(int number) { checks_.inputEnded(number); }
+  void endValues() { checks_.endValues(); }
+  void lookAlike(int number, LookAlike which) {
+    source_.tellLookAlike(number, which);
+  }
+
+ private:
+  TimingSource& source_;
+  RecordChecks& checks_;
+};
 
 TimingSource::TimingSource(InputStream& in, TimingRecord& record,
                            Reporter& report, bool besideRecords,
@@ -27,6 +78,10 @@ TimingSource::TimingSource(InputStream& in, TimingRecord& record,
   } else if (report_.listening()) {
     // Past the cap a problem is only counted: not even worded.
     warn_ = [this](const RecordProblem& problem) {
+      if (problem.kind == ProblemKind::kNotANumber ||
+          problem.kind == ProblemKind::kInputEnded) {
+        readingStop_ = problem;
+      }
       if (problem.kind == ProblemKind::kNotANumber) {
         stop_ = problem;
         return;
@@ -64,7 +119,8 @@ bool TimingSource::next(ModeRecord& mode) {
   }
   if (!in_.good()) return false;
   if (checks_) {
-    readTimingRecord(in_, record_, *checks_);
+    Watch watch(*this);
+    readTimingRecord(in_, record_, watch);
     if (stop_) {
       tellStop(std::move(*stop_));
       stop_.reset();
@@ -97,6 +153,16 @@ void TimingSource::finish() {
                         "\" right after a record); what follows is not "
                         "converted",
                     false);
+  }
+  for (int i = 0; i < kLookAlikeCount; ++i) {
+    if (lookAlikes_[i] > 1) {
+      const LookAlikeRow& row = kLookAlikes[static_cast<size_t>(i)];
+      std::string text = row.name;
+      text += row.isDash ? " is read as \"-\" " : " is read as a space ";
+      text += std::to_string(lookAlikes_[i] - 1);
+      text += lookAlikes_[i] == 2 ? " more time" : " more times";
+      report_.note({}, text);
+    }
   }
   if (report_.listening() && records_ == 0) {
     report_.warning({}, "no record: no line begins with \"[\"", false);
@@ -161,6 +227,57 @@ std::string TimingSource::recordsLeft() {
   return text;
 }
 
+// The first of each kind is told where it stands; the file may hold many.
+void TimingSource::tellLookAlike(int number, LookAlike which) {
+  if (lookAlikes_[static_cast<size_t>(which)]++ > 0) return;
+  const LookAlikeRow& row = lookAlikeRow(which);
+  const TimingValue& value = timingValue(number);
+  std::string text = row.name;
+  text += row.isDash ? " as " : " before ";
+  text += value.name;
+  text += " (after \"=\" no. ";
+  text += std::to_string(number);
+  text += row.isDash ? ") is read as \"-\"" : ") is read as a space";
+  const TextLocation where = checks_->here();
+  report_.warning({where.line, where.column}, text, false);
+}
+
+// The line period's number ends here; it began `start` bytes on, in the
+// same line.
+void TimingSource::noteLinePeriodZero(uint64_t start) {
+  TextLocation where = checks_->here();
+  where.column -= static_cast<long>(in_.offset() - start);
+  linePeriodZeroAt_ = where;
+}
+
+// Why the line period that a floating-point stop divides by is 0. A line
+// period kept from a record before is never 0, as that record would have
+// stopped: one not read is the first record's 0.
+std::string TimingSource::whyTheLinePeriodIsZero() const {
+  std::string text = "; the line period ";
+  if (linePeriodZeroAt_) {
+    text += "is written as 0 at line ";
+    text += placeText(*linePeriodZeroAt_);
+    return text;
+  }
+  if (readingStop_ && readingStop_->equalsSign == kLinePeriodField + 1 &&
+      readingStop_->kind == ProblemKind::kNotANumber) {
+    text += "at line ";
+    text += placeText(readingStop_->where);
+    text += " is not a number, so it stays 0";
+    return text;
+  }
+  text += "is not read, so it stays 0";
+  if (readingStop_) {
+    text += ": the reading of the record stops at line ";
+    text += placeText(readingStop_->where);
+    text += readingStop_->kind == ProblemKind::kNotANumber
+                ? ", where a value is not a number"
+                : ", where the input ends";
+  }
+  return text;
+}
+
 void TimingSource::tellWhatTheWalkFound() {
   if (walking != nullptr && walking->checks_) walking->checks_->finish();
 }
@@ -170,10 +287,17 @@ void TimingSource::tellWhatTheWalkFound() {
 void TimingSource::noteStop(const char* failure) {
   TimingSource& source = *walking;
   const std::string header(source.record_.header.data());
+  std::string text = "\"" + header;
+  text += "\" cannot be converted: ";
+  text += describeStop(source.record_);
+  // A line period of 0 stops the first vertical count, unless a horizontal
+  // one stopped before it.
+  if (source.checks_ && source.record_.linePeriodUs == 0 &&
+      text.ends_with(" has no count")) {
+    text += source.whyTheLinePeriodIsZero();
+  }
   source.report_.noteAlways(
-      {source.checks_ ? source.checks_->recordLine() : 0, 0},
-      "\"" + header +
-          "\" cannot be converted: " + describeStop(source.record_));
+      {source.checks_ ? source.checks_->recordLine() : 0, 0}, text);
   setFloatingPointStopHandler(source.previousStop_);
   source.notesStop_ = false;
   stopOnFloatingPointFailure(failure);

@@ -2,6 +2,7 @@
 #ifndef VORELTA_DRIVER_TIMING_SOURCE_H_
 #define VORELTA_DRIVER_TIMING_SOURCE_H_
 
+#include <array>
 #include <optional>
 
 #include "checks/record_checks.h"
@@ -9,6 +10,7 @@
 #include "mode/notation.h"
 #include "text/input_stream.h"
 #include "timing/arithmetic.h"
+#include "timing/reader.h"
 #include "timing/records.h"
 
 namespace vorelta {
@@ -59,7 +61,11 @@ class TimingSource final : public ModeSource {
   static void tellWhatTheWalkFound();
 
  private:
+  class Watch;
   [[noreturn]] static void noteStop(const char* failure);
+  void tellLookAlike(int number, LookAlike which);
+  void noteLinePeriodZero(uint64_t start);
+  std::string whyTheLinePeriodIsZero() const;
   void tell(const RecordProblem& problem);
   void tellStop(RecordProblem problem);
   std::string recordsLeft();
@@ -77,6 +83,14 @@ class TimingSource final : public ModeSource {
   // A value that did not read ends the walk: its warning waits for the
   // end of the record, where what is left is known.
   std::optional<RecordProblem> stop_;
+  // The look-alike characters read as they show: the first of each kind is
+  // told, the others counted.
+  std::array<long, kLookAlikeCount> lookAlikes_{};
+  // What stopped the reading of the record at hand, and where its line
+  // period was read as 0: for the note of a floating-point stop.
+  std::optional<RecordProblem> readingStop_;
+  std::optional<TextLocation> linePeriodZeroAt_;
+  uint64_t linePeriodStart_ = 0;
   // The stop handler before the walk's, put back after it, and called by
   // the walk's own once the note is told.
   FloatingPointStopHandler previousStop_ = nullptr;

@@ -119,15 +119,33 @@ std::vector<Case> faultyRecords() {
        w + "10:22: warning: \"H back porch (us)\" value is not a number "
            "(\"~1.907\"); H_BPORCH (after \"=\" no. 9) stays 0, and so does "
            "every value after it\n"},
-      {"a no-break space from a PDF is named",
+      // Text pasted from a PDF: what shows as a blank or a minus is read so.
+      {"a no-break space before a value is read as a space",
        afterACleanOne(25,
                       "Line period (us)   = \xC2\xA0"
                       "31.778"),
-       w + "25:22: warning: \"Line period (us)\" value is not a number "
-           "(\"\xC2\xA0"
-           "31.778\" (with U+00A0, a no-break space)); the line "
-           "period (after \"=\" no. 4) keeps the previous record's value, "
-           "31.778, and so does every value after it\n"},
+       w + "25:22: warning: a no-break space (U+00A0) before the line period "
+           "(after \"=\" no. 4) is read as a space\n"},
+      {"a thin space after white space, in Latin-1 a no-break space",
+       afterACleanOne(28, "H front porch (us) = \xE2\x80\x89\t\xA0 0.636"),
+       w +
+           "28:22: warning: a thin space (U+2009) before H_FPORCH (after "
+           "\"=\" no. 7) is read as a space\n" +
+           w +
+           "28:26: warning: a no-break space in Latin-1 (the byte A0) "
+           "before H_FPORCH (after \"=\" no. 7) is read as a space\n"},
+      {"a minus sign for a polarity, after a narrow no-break space",
+       afterACleanOne(31, "H polarity         =\xE2\x80\xAF\xE2\x88\x92"),
+       w +
+           "31:21: warning: a narrow no-break space (U+202F) before "
+           "H_SYNC_POL (after \"=\" no. 10) is read as a space\n" +
+           w +
+           "31:24: warning: a minus sign (U+2212) as H_SYNC_POL (after \"=\" "
+           "no. 10) is read as \"-\"\n"},
+      {"an en dash for a polarity",
+       afterACleanOne(38, "V polarity         = \xE2\x80\x93"),
+       w + "38:22: warning: an en dash (U+2013) as V_SYNC_POL (after \"=\" "
+           "no. 17) is read as \"-\"\n"},
       {"a comma after an exponent is no decimal comma",
        afterACleanOne(39, "Interlace          = 1e1,5"),
        w + "39:22: warning: \"Interlace\" value \"1e1,5\" has a comma after "
@@ -357,8 +375,9 @@ TEST(WarningsTest, OtherFailuresWinOverStrict) {
   // The note about the record comes before the stop's message.
   const std::string note =
       "stop.txt:21: note: \"[B]\" cannot be converted: V_BPORCH 1048.67 us "
-      "over a line period of 0 us has no count\nFloating point error: "
-      "Divide by 0.\nAbnormal program termination\n";
+      "over a line period of 0 us has no count; the line period is written "
+      "as 0 at line 25, column 22\nFloating point error: Divide by 0.\n"
+      "Abnormal program termination\n";
   EXPECT_NE(stop.err.find(note), std::string::npos) << stop.err;
 }
 
@@ -613,6 +632,36 @@ TEST(WarningsTest, ANoteBeforeAFloatingPointStop) {
       << plain.err;
   EXPECT_TRUE(quiet.err.ends_with("\n\n" + stop)) << quiet.err;
   EXPECT_EQ(plain.out, quiet.out);
+}
+
+// A line period of 0 stops the run: the note says where that 0 comes from.
+TEST(WarningsTest, TheNoteOfAStopSaysWhyTheLinePeriodIsZero) {
+  struct Case {
+    std::string input;
+    std::string why;
+  };
+  const Case cases[] = {
+      {record("[A]", 5, "Line period (us)   = ~31.778"),
+       "the line period at line 5, column 22 is not a number, so it stays 0"},
+      {record("[A]", 2, "Pixel clock (MHz)  = ~25.175"),
+       "the line period is not read, so it stays 0: the reading of the "
+       "record stops at line 2, column 22, where a value is not a number"},
+      {"[A]\nPixel clock (MHz)  = 25.175\n",
+       "the line period is not read, so it stays 0: the reading of the "
+       "record stops at line 3, column 1, where the input ends"},
+      {record("[A]", 5, "Line period (us)   = 0.0e-3"),
+       "the line period is written as 0 at line 5, column 22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Runs runs = runAll(c.input);
+    EXPECT_EQ(runs.plain.status, 3);
+    const size_t note = runs.plain.err.find("modes.txt:1: note: ");
+    ASSERT_NE(note, std::string::npos) << runs.plain.err;
+    const std::string line =
+        runs.plain.err.substr(note, runs.plain.err.find('\n', note) - note);
+    EXPECT_TRUE(line.ends_with("has no count; " + c.why)) << line;
+  }
 }
 
 }  // namespace

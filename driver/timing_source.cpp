@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/timing_source.h"
 
+#include <algorithm>
 #include <string>
 
 #include "checks/mode_checks.h"
@@ -114,10 +115,12 @@ bool TimingSource::next(ModeRecord& mode) {
     }
   }
   while (c != '[' && in_.good()) {
+    if (records_ == 0 && checks_ && guess_.looking()) lookAtSkippedLine();
     skipThrough(in_, '\n');  // a line, or a 255-character piece of one
     c = look(in_);
   }
   if (!in_.good()) return false;
+  if (records_ == 0 && checks_) lookAtFirstRecord();
   if (checks_) {
     Watch watch(*this);
     readTimingRecord(in_, record_, watch);
@@ -165,7 +168,13 @@ void TimingSource::finish() {
     }
   }
   if (report_.listening() && records_ == 0) {
-    report_.warning({}, "no record: no line begins with \"[\"", false);
+    std::string text = "no record: no line begins with \"[\"";
+    if (const std::string suggestion = guess_.suggestion("timing");
+        !suggestion.empty()) {
+      text += "; ";
+      text += suggestion;
+    }
+    report_.warning({}, text, false);
   }
 }
 
@@ -225,6 +234,39 @@ std::string TimingSource::recordsLeft() {
   text += std::to_string(firstLine);
   text += records == 1 ? ") is not converted" : ") are not converted";
   return text;
+}
+
+// As much of the line as stands in memory, at most a skip's worth: enough
+// to see what it is.
+void TimingSource::lookAtSkippedLine() {
+  std::string_view plain = in_.plainText();
+  plain = plain.substr(0, std::min<size_t>(plain.find('\n'), kSkipLimit));
+  guess_.look(plain);
+}
+
+// An MGA.MON record read as timing values converts as the reader has
+// always converted it, into nonsense: say so, once, at the first record.
+void TimingSource::lookAtFirstRecord() {
+  // The header line and the one after it, no further, so that a record
+  // typed at a terminal is not waited for.
+  const std::string start = in_.lookAheadLines(2 * kSkipLimit, 2);
+  const size_t lineEnd = start.find('\n');
+  if (lineEnd == std::string::npos) return;
+  const std::string_view next = std::string_view(start).substr(lineEnd + 1);
+  const char* what = nullptr;
+  if (NotationGuess::isMonitorLine(next)) {
+    what = "\" is an MGA.MON record; read MGA.MON with -d";
+  } else if (NotationGuess::holdsEdidHeader(next)) {
+    what =
+        "\" is followed by an EDID, as in a .reg export; read it with "
+        "--from edid";
+  } else {
+    return;
+  }
+  std::string text(1, '"');
+  text += start.substr(0, std::min<size_t>(lineEnd, kHeaderCapacity - 1));
+  text += what;
+  report_.warning({checks_->here().line, 0}, text, false);
 }
 
 // The first of each kind is told where it stands; the file may hold many.

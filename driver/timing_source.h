@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "checks/record_checks.h"
+#include "driver/notation_guess.h"
 #include "driver/reporter.h"
 #include "mode/notation.h"
 #include "text/input_stream.h"
@@ -69,6 +70,8 @@ class TimingSource final : public ModeSource {
   void tell(const RecordProblem& problem);
   void tellStop(RecordProblem problem);
   std::string recordsLeft();
+  void lookAtSkippedLine();
+  void lookAtFirstRecord();
 
   InputStream& in_;
   TimingRecord& record_;
@@ -80,6 +83,9 @@ class TimingSource final : public ModeSource {
   bool notesStop_ = false;
   bool placesModes_ = false;
   bool countsRecordsLeft_ = false;
+  // The lines before the first record, for what the text looks like when
+  // it holds none.
+  NotationGuess guess_;
   // A value that did not read ends the walk: its warning waits for the
   // end of the record, where what is left is known.
   std::optional<RecordProblem> stop_;

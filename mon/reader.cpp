@@ -222,6 +222,7 @@ bool MonitorReader::peekLine() {
   if (pending_) return true;
   if (!in_.good() || in_.peek() == InputStream::kEnd) return false;
   readLine();
+  if (look_) look_(line_);
   pending_ = true;
   pendingLine_ = ++linesRead_;
   return true;

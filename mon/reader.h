@@ -3,9 +3,11 @@
 #define VORELTA_MON_READER_H_
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "mode/mode.h"
@@ -47,6 +49,12 @@ class MonitorReader {
  public:
   explicit MonitorReader(InputStream& in) : in_(in) {}
 
+  /// Shows `look` every line as it is read (its first kLongestLine
+  /// characters), until it is set to nothing.
+  void showLinesTo(std::function<void(std::string_view)> look) {
+    look_ = std::move(look);
+  }
+
   /// The most characters of a line that are kept; blanks beyond them are
   /// passed over, anything else makes the line too long.
   static constexpr size_t kLongestLine = 255;
@@ -67,6 +75,7 @@ class MonitorReader {
   bool pendingIsHeader() const { return !line_.empty() && line_[0] == '['; }
 
   InputStream& in_;
+  std::function<void(std::string_view)> look_;
   std::string line_;  // the pending line, at most kLongestLine characters
   bool pending_ = false;
   bool cut_ = false;  // characters other than blanks went beyond line_

@@ -98,7 +98,7 @@ TEST(DecodeProgramTest, ALongLineFitsInLittleMemory) {
     std::string errEnd;
   };
   const Case cases[] = {
-      {line, 0, ""},
+      {line, 0, "in.mon: warning: no record\n"},
       {"[" + line, 1,
        "in.mon:1:80: warning: header longer than 79 characters; \"[" +
            line.substr(0, 78) + "\" is not converted\n"},

@@ -431,6 +431,20 @@ TEST(WarningsTest, FixtureFiles) {
        "utf16.txt: note: saved as UTF-16 (little-endian); read as its "
        "characters\n",
        0},
+      // Another notation where timing records are read.
+      {"modelines.txt",
+       "modelines.txt: warning: no record: no line begins with \"[\"; it "
+       "looks like modelines; read them with --from modeline\n"},
+      {"edid_hex.txt",
+       "edid_hex.txt: warning: no record: no line begins with \"[\"; it "
+       "looks like an EDID; read it with --from edid\n"},
+      {"mga_mon.txt",
+       "mga_mon.txt:4: warning: \"[640x480 @ 60 Hz, VGA]\" is an MGA.MON "
+       "record; read MGA.MON with -d\n"
+       "mga_mon.txt:14:14: warning: \"V_BPORCH\" value \"33\" is not \"+\" "
+       "or \"-\"; H_SYNC_POL is \"?\"\n"
+       "mga_mon.txt:18:1: warning: the input ends inside the record; "
+       "V_FPORCH and every value after it stay 0\n"},
       // A line left out of the second of three records: the third is lost.
       {"missing_line.txt",
        "missing_line.txt:31:30: warning: \"H sync polarity\" value is not a "

@@ -151,7 +151,7 @@ class RecordBuilder {
   // Keeps the first problem met.
   void fail(long line, size_t column, std::string message) {
     if (!problem_) {
-      problem_ = MonitorProblem{line, static_cast<long>(column), message};
+      problem_ = MonitorProblem{line, static_cast<long>(column), message, {}};
     }
   }
 

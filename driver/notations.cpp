@@ -167,6 +167,14 @@ std::string notConverted(std::string text, std::string_view header) {
   return text;
 }
 
+std::string comeBack(const std::string& interlace, const std::string& back) {
+  std::string text = "INTERLACE_ENABLE = ";
+  text += interlace;
+  text += " would come back as ";
+  text += back;
+  return text;
+}
+
 // The records of an MGA.MON file; one that cannot be taken as it stands is
 // told and passed over.
 class MonitorSource final : public ModeSource {

@@ -328,8 +328,8 @@ void TimingSource::tellWhatTheWalkFound() {
 // arithmetic does.
 void TimingSource::noteStop(const char* failure) {
   TimingSource& source = *walking;
-  const std::string header(source.record_.header.data());
-  std::string text = "\"" + header;
+  std::string text(1, '"');
+  text += source.record_.header.data();
   text += "\" cannot be converted: ";
   text += describeStop(source.record_);
   // A line period of 0 stops the first vertical count, unless a horizontal

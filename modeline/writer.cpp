@@ -74,7 +74,8 @@ ModelineText modelineFor(const ModeRecord& mode) {
   // The clock to the Hz, as the reader takes it.
   if (mode.pixelClockKHz > kLargestModelineClockHz / 1000 ||
       mode.pixelClockKHz * 1000 + mode.pixelClockHz > kLargestModelineClockHz) {
-    std::string problem = "the pixel clock " + clockMegahertzText(mode);
+    std::string problem = "the pixel clock ";
+    problem += clockMegahertzText(mode);
     problem += " MHz is beyond ";
     problem += kLargestModelineClockText;
     return {"", problem};
@@ -95,7 +96,9 @@ ModelineText modelineFor(const ModeRecord& mode) {
   const int64_t hSyncEnd = hSyncStart + mode.hSync;
   const int64_t hTotal = hSyncEnd + mode.hBackPorch;
   if (hTotal > kLargestModelineCount || vTotal > kLargestModelineCount) {
-    return {"", "the total of " + beyondCount(std::max(hTotal, vTotal))};
+    std::string problem = "the total of ";
+    problem += beyondCount(std::max(hTotal, vTotal));
+    return {"", problem};
   }
 
   ModelineText line;

@@ -201,12 +201,10 @@ class MonitorSource final : public ModeSource {
       // it would not come back as written, as a count's would not.
       if (std::string back = formatFixedReal(record.mode.interlace);
           back != record.interlaceText) {
-        report_.warning(
-            {record.keyLines[kInterlaceKey], 0},
-            notConverted("INTERLACE_ENABLE = " + record.interlaceText +
-                             " would come back as " + back,
-                         record.mode.header.data()),
-            true);
+        report_.warning({record.keyLines[kInterlaceKey], 0},
+                        notConverted(comeBack(record.interlaceText, back),
+                                     record.mode.header.data()),
+                        true);
         continue;
       }
       mode = record.mode;

@@ -66,18 +66,23 @@ struct Utf16Source::State {
     return true;
   }
 
+  // The place is followed only up to the first wide character, the one
+  // told.
   void put(uint32_t c) {
-    if (c > 0xFF) {
-      if (wide.count++ == 0) {
-        wide.first = c;
-        wide.line = line;
-        wide.column = column + 1;
-      }
-      appendUtf8(decoded, c);
-      column += c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (c <= 0xFF) {
+      decoded.push_back(static_cast<char>(c));
+      if (wide.count == 0) follow(c);
       return;
     }
-    decoded.push_back(static_cast<char>(c));
+    if (wide.count++ == 0) {
+      wide.first = c;
+      wide.line = line;
+      wide.column = column + 1;
+    }
+    appendUtf8(decoded, c);
+  }
+
+  void follow(uint32_t c) {
     if (c == '\n') {
       line += 1;
       column = 0;
@@ -87,6 +92,10 @@ struct Utf16Source::State {
   }
 
   void take(uint32_t unit) {
+    if (unit < 0xD800 && highSurrogate == 0) {
+      put(unit);
+      return;
+    }
     if (highSurrogate != 0) {
       const uint32_t high = highSurrogate;
       highSurrogate = 0;
@@ -103,19 +112,46 @@ struct Utf16Source::State {
     }
   }
 
+  // Decodes the whole units that the raw bytes hold. A unit below 256 is
+  // one byte, written in place, a run of at most kRun at a time, so that
+  // the room made for a run that a wide character cuts short is small; the
+  // others go through take().
+  void decodePending() {
+    constexpr size_t kRun = 256;
+    const bool little = encoding == Encoding::kLittleEndian;
+    while (pending.size() - pendingAt >= 2) {
+      const size_t units = std::min((pending.size() - pendingAt) / 2, kRun);
+      const size_t start = decoded.size();
+      decoded.resize(start + units);
+      const auto* in =
+          reinterpret_cast<const unsigned char*>(pending.data() + pendingAt);
+      char* out = decoded.data() + start;
+      size_t done = 0;
+      uint32_t unit = 0;
+      for (; done < units; ++done) {
+        const uint32_t first = in[2 * done];
+        const uint32_t second = in[2 * done + 1];
+        unit = little ? first | (second << 8) : (first << 8) | second;
+        if (unit > 0xFF || highSurrogate != 0) break;
+        out[done] = static_cast<char>(unit);
+        if (wide.count == 0) follow(unit);
+      }
+      decoded.resize(start + done);
+      pendingAt += 2 * done;
+      if (done < units) {
+        pendingAt += 2;
+        take(unit);
+      }
+    }
+  }
+
   // Decodes what the raw bytes hold, reading more while nothing is decoded;
   // false at the end of the input.
   bool decodeMore() {
-    decoded.erase(0, decodedAt);
+    decoded.clear();  // all of it was delivered
     decodedAt = 0;
     while (decoded.empty()) {
-      while (pending.size() - pendingAt >= 2) {
-        const auto first = static_cast<unsigned char>(pending[pendingAt]);
-        const auto second = static_cast<unsigned char>(pending[pendingAt + 1]);
-        pendingAt += 2;
-        take(encoding == Encoding::kLittleEndian ? first | (second << 8)
-                                                 : (first << 8) | second);
-      }
+      decodePending();
       if (!decoded.empty()) break;
       if (!readRaw()) {
         // A last half character, or a high surrogate alone, is no character.

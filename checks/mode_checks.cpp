@@ -350,7 +350,8 @@ bool plainlyClean(const TimingRecord& timing, const ModeRecord& mode,
 std::vector<RecordProblem> checkMode(const TimingRecord& timing,
                                      const ModeRecord& mode,
                                      const VerticalCounts& vertical,
-                                     const WrittenTiming& written) {
+                                     const WrittenTiming& written,
+                                     std::optional<StandardFit>* standard) {
   std::vector<RecordProblem> problems;
   const ConvertedCounts counts = convertedCounts(mode, vertical);
   // A record that cannot be a display mode is told so, and nothing more.
@@ -376,7 +377,14 @@ std::vector<RecordProblem> checkMode(const TimingRecord& timing,
         checkProblem(describeLineTotal(*findings.lineTotal, written)));
   }
   if (findings.openCount > 0) {
-    problems.push_back(checkProblem(describeOpenCounts(findings, written)));
+    std::string text = describeOpenCounts(findings, written);
+    CountFit fit = fitCounts(written, counts, findings);
+    if (std::string fits = describeFit(fit, counts); !fits.empty()) {
+      text += "; ";
+      text += fits;
+    }
+    if (standard != nullptr) *standard = std::move(fit.standard);
+    problems.push_back(checkProblem(std::move(text)));
   }
   return problems;
 }

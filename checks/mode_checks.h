@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/count_fit.h"
 #include "checks/count_precision.h"
 #include "checks/record_problem.h"
 #include "mode/notation.h"
@@ -19,12 +20,14 @@ namespace vorelta {
 /// leave open), whether its horizontal counts can add up to the line
 /// period, and whether it can be a display mode at all. `written` are the
 /// numbers as written; where one is not known, only the line total is checked,
-/// from the values. The problems come without a place; the checks never stop
-/// the run.
-std::vector<RecordProblem> checkMode(const TimingRecord& timing,
-                                     const ModeRecord& mode,
-                                     const VerticalCounts& vertical,
-                                     const WrittenTiming& written);
+/// from the values. Where the digits leave counts open, the problem says
+/// what fits them all (fitCounts), and `standard`, when given, is set to
+/// the one standard mode that fits, if one does. The problems come without
+/// a place; the checks never stop the run.
+std::vector<RecordProblem> checkMode(
+    const TimingRecord& timing, const ModeRecord& mode,
+    const VerticalCounts& vertical, const WrittenTiming& written,
+    std::optional<StandardFit>* standard = nullptr);
 
 /// Whether checkMode finds nothing, told quickly: true only for a record
 /// that can be a display mode and whose digits plainly fix every count

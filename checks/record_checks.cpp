@@ -117,6 +117,7 @@ void RecordChecks::inputEnded(int number) {
 void RecordChecks::checkCounts(const TimingRecord& timing,
                                const ModeRecord& mode,
                                const VerticalCounts& vertical) {
+  standard_.reset();
   if (told_ != 0) return;
   // Nearly every record: the counts plainly what their digits fix. Every
   // number of a record told nothing of was scanned, and one not scanned in
@@ -147,7 +148,8 @@ void RecordChecks::checkCounts(const TimingRecord& timing,
       written.values[i] = writtenNumberOf(text);
     }
   }
-  for (RecordProblem& problem : checkMode(timing, mode, vertical, written)) {
+  for (RecordProblem& problem :
+       checkMode(timing, mode, vertical, written, &standard_)) {
     problem.where = {recordLine(), 0};
     tell(problem);
   }

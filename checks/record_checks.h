@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "checks/mode_checks.h"
 #include "checks/record_problem.h"
@@ -80,6 +81,10 @@ class RecordChecks {
   void checkCounts(const TimingRecord& timing, const ModeRecord& mode,
                    const VerticalCounts& vertical);
 
+  /// The one standard mode that fits every value of the record last
+  /// checked, where its digits leave counts open (see checkMode).
+  const std::optional<StandardFit>& standardFit() const { return standard_; }
+
   /// Asks for the headers passed over in each record to be told at the end
   /// of its values, where its record is written next, rather than when the
   /// text is handed over (a block at a time, which costs less).
@@ -139,6 +144,7 @@ class RecordChecks {
   std::array<Span, 18> numberText_{};
   // The numbers as the reader scanned them, by the "=" they follow.
   ScannedNumbers scanned_{};
+  std::optional<StandardFit> standard_;
 };
 
 }  // namespace vorelta

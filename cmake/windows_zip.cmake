@@ -5,9 +5,12 @@
 # the zip, the changelog, the licence and the examples.
 install(TARGETS vorelta RUNTIME DESTINATION .)
 # The README for the zip as a text file for Notepad: CR LF line ends, and
-# without the licence line that heads the file in the repository.
+# without the licence line that heads the file in the repository or the
+# lines that mark its examples for the tests (tests/scripts/doc_examples.sh).
 file(READ packaging/README-windows.md vorelta_readme)
 string(REGEX REPLACE "^<!--[^\n]*-->\n" "" vorelta_readme "${vorelta_readme}")
+string(REGEX REPLACE "<!-- example: [^\n]*-->\n" "" vorelta_readme
+       "${vorelta_readme}")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/README.txt
      CONTENT "${vorelta_readme}" @ONLY NEWLINE_STYLE CRLF)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -18,8 +21,10 @@ install(FILES examples/dmt.txt examples/dmt.mon examples/vga.txt
               examples/vga.mon examples/panel.edid examples/panel.mon
         DESTINATION examples)
 
-# Windows has no man: the manual page rendered as HTML. mandoc is needed
-# only for the package, so a build without it says so when packing.
+# Windows has no man: the manual page rendered as HTML, with the Windows
+# forms of its paths and examples (see cmake/render_manual.cmake). mandoc
+# is needed only for the package, so a build without it says so when
+# packing.
 find_program(VORELTA_MANDOC mandoc)
 set(vorelta_manual_html ${PROJECT_BINARY_DIR}/vorelta.html)
 if(VORELTA_MANDOC)
@@ -27,7 +32,7 @@ if(VORELTA_MANDOC)
     OUTPUT ${vorelta_manual_html}
     COMMAND ${CMAKE_COMMAND} -DMANDOC=${VORELTA_MANDOC}
             -DINPUT=${PROJECT_SOURCE_DIR}/doc/vorelta.1
-            -DOUTPUT=${vorelta_manual_html}
+            -DOUTPUT=${vorelta_manual_html} -DPLATFORM=windows
             -P ${PROJECT_SOURCE_DIR}/cmake/render_manual.cmake
     DEPENDS doc/vorelta.1 cmake/render_manual.cmake
     COMMENT "Rendering the manual page as vorelta.html"

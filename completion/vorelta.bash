@@ -29,7 +29,7 @@ _vorelta_options_ended() {
 _vorelta() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
-  local options='-d --decode -o --output -a --append --from --to --mode --pick -q --quiet --strict -h --help --version'
+  local options='-d --decode -o --output -a --append --from --to --mode --pick -q --quiet --strict --snap -h --help --version'
   COMPREPLY=()
   # The FILE of -o or -a: any file.
   case $prev in

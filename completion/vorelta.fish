@@ -40,6 +40,7 @@ complete -c vorelta -l to -x -a 'timing mon modeline list' -d 'the notation writ
 complete -c vorelta -l pick -x -d 'convert only the modes chosen'
 complete -c vorelta -s q -l quiet -d 'give no warnings'
 complete -c vorelta -l strict -d 'end with status 2 when a warning was given'
+complete -c vorelta -l snap -d 'write the counts of the one standard mode that fits the digits'
 complete -c vorelta -s h -l help -d 'show the help and exit'
 complete -c vorelta -l version -d 'show the version and exit'
 # Any file for a conversion, as fish offers by default; with -d only these.

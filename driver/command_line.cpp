@@ -36,6 +36,7 @@ constexpr Option kOptions[] = {
     {'q', "--quiet", &CommandLine::quiet, nullptr, {}},
     {0, "--strict", &CommandLine::strict, nullptr, {}},
     {'d', "--decode", &CommandLine::decode, nullptr, {}},
+    {0, "--snap", &CommandLine::snap, nullptr, {}},
     {'o', "--output", nullptr, &CommandLine::output, "a file name"},
     {'a', "--append", nullptr, &CommandLine::append, "a file name"},
     {0, "--from", nullptr, &CommandLine::from, "a notation"},

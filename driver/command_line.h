@@ -23,6 +23,7 @@ struct CommandLine {
   bool quiet = false;                        // -q, --quiet: no warnings
   bool strict = false;  // --strict: a run that warned ends with 2
   bool decode = false;  // -d, --decode: MGA.MON records back to µs
+  bool snap = false;    // --snap: open counts as the one standard mode's
   std::optional<std::string> output;  // -o, --output FILE: FILE replaced
   std::optional<std::string> append;  // -a, --append FILE: added to FILE
   std::optional<std::string> from;    // --from NOTATION: the input's notation

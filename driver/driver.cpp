@@ -255,9 +255,12 @@ void convertModes(int fd, InputStream& in, OutputStream& out,
                   const Utf16Source* text) {
   if (text != nullptr) noteUtf16(*text, reporter);
   TimingRecord record;
-  const SourceInput input{fd, in, record,
+  const SourceInput input{fd,
+                          in,
+                          record,
                           reporter.listening() && warningsAmongRecords(out),
-                          conversion.to != &notationNamed("mon")};
+                          conversion.to != &notationNamed("mon"),
+                          commandLine.snap};
   std::unique_ptr<ModeSource> source = conversion.from->source(input, reporter);
   std::unique_ptr<ModeSink> sink = conversion.to->sink(out, reporter);
   const ModeHandler noteRepeatedHeader = [&](const ModeRecord& mode,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "checks/settled_decoding.h"
 #include "driver/notation_guess.h"
 #include "driver/terminal_text.h"
 #include "driver/timing_source.h"
@@ -64,7 +65,8 @@ class MonitorSink final : public ModeSink {
 };
 
 // Timing records, through the decoder, so that they convert back to the
-// same MGA.MON records; one empty line between records, as -d writes them.
+// same MGA.MON records, with digits that fix every count; one empty line
+// between records, as -d writes them.
 class TimingSink final : public ModeSink {
  public:
   TimingSink(OutputStream& out, Report& report) : out_(out), report_(report) {}
@@ -72,7 +74,7 @@ class TimingSink final : public ModeSink {
   void write(const ModeRecord& mode) override {
     FieldForm form;
     std::variant<TimingText, Refusal> decoded =
-        decodeMode(inFieldCounts(mode, form, report_));
+        decodeSettled(inFieldCounts(mode, form, report_));
     if (const auto* refusal = std::get_if<Refusal>(&decoded)) {
       report_.warning(
           {mode.origin.line, 0},
@@ -469,6 +471,7 @@ std::unique_ptr<ModeSource> timingSource(const SourceInput& input,
                                                input.warningsAmongRecords);
   if (input.linesWanted) source->placeModes();
   if (input.fd >= 0 && !isTerminal(input.fd)) source->countRecordsLeft();
+  if (input.snap) source->snapToStandards();
   return source;
 }
 

@@ -27,6 +27,9 @@ struct SourceInput {
   bool warningsAmongRecords = false;
   /// The sink may tell of a mode, so each mode's line is wanted.
   bool linesWanted = false;
+  /// --snap: a timing record whose digits leave counts open, and fit one
+  /// standard mode, takes that mode's counts.
+  bool snap = false;
 };
 
 /// One notation of a mode: its name on the command line, what --help says

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "checks/mode_checks.h"
+#include "checks/precision_warning.h"
 #include "checks/record_warning.h"
 #include "timing/reader.h"
 
@@ -115,12 +116,12 @@ bool TimingSource::next(ModeRecord& mode) {
     }
   }
   while (c != '[' && in_.good()) {
-    if (records_ == 0 && checks_ && guess_.looking()) lookAtSkippedLine();
+    if (records_ == 0 && warn_ && guess_.looking()) lookAtSkippedLine();
     skipThrough(in_, '\n');  // a line, or a 255-character piece of one
     c = look(in_);
   }
   if (!in_.good()) return false;
-  if (records_ == 0 && checks_) lookAtFirstRecord();
+  if (records_ == 0 && warn_) lookAtFirstRecord();
   if (checks_) {
     Watch watch(*this);
     readTimingRecord(in_, record_, watch);
@@ -139,9 +140,62 @@ bool TimingSource::next(ModeRecord& mode) {
   if (checks_) {
     checks_->checkCounts(record_, mode, vertical_);
     if (placesModes_) mode.origin.line = checks_->recordLine();
+    if (snaps_) snap(mode);
   }
   ++records_;
   return true;
+}
+
+void TimingSource::snapToStandards() {
+  snaps_ = true;
+  if (!checks_) {
+    unheard_ = [](const RecordProblem&) {};
+    checks_.emplace(in_, unheard_);
+  }
+}
+
+// The standard mode's clock and counts in place of the converter's; the
+// note names what changed.
+void TimingSource::snap(ModeRecord& mode) {
+  const std::optional<StandardFit>& fit = checks_->standardFit();
+  if (!fit) return;
+  const RecordCounts converted = {mode.hDisp,
+                                  mode.hFrontPorch,
+                                  mode.hSync,
+                                  mode.hBackPorch,
+                                  vertical_.display.value_or(-1),
+                                  vertical_.frontPorch.value_or(-1),
+                                  vertical_.sync.value_or(-1),
+                                  vertical_.backPorch.value_or(-1)};
+  std::string changes;
+  auto change = [&](const char* key, int64_t to, int64_t from) {
+    if (to == from) return;
+    changes += changes.empty() ? ": " : ", ";
+    changes += key;
+    changes += ' ';
+    changes += std::to_string(to);
+    changes += " for ";
+    changes += std::to_string(from);
+  };
+  change("PIXEL_CLK", fit->pixelClockKHz, mode.pixelClockKHz);
+  for (size_t i = 0; i < converted.size(); ++i) {
+    change(keyOf(i < 4 ? kHorizontalTimes[i] : kVerticalTimes[i - 4]),
+           fit->counts[i], converted[i]);
+  }
+  mode.pixelClockKHz = fit->pixelClockKHz;
+  mode.hDisp = fit->counts[0];
+  mode.hFrontPorch = fit->counts[1];
+  mode.hSync = fit->counts[2];
+  mode.hBackPorch = fit->counts[3];
+  vertical_ = {fit->counts[4], fit->counts[5], fit->counts[6], fit->counts[7]};
+  if (!report_.listening()) return;
+  std::string text(1, '"');
+  text += record_.header.data();
+  text += "\" is written with the counts of ";
+  text += fit->name;
+  text += " (--snap)";
+  text += changes.empty() ? ", the counts converted" : changes;
+  report_.note({checks_->recordLine(), 0}, text);
 }
 
 void TimingSource::finish() {

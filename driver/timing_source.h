@@ -47,6 +47,11 @@ class TimingSource final : public ModeSource {
   /// what is left: the records of the rest of the input, read to its end
   /// for them. Not for a terminal, where the rest is still to be typed.
   void countRecordsLeft() { countsRecordsLeft_ = true; }
+  /// Gives a record whose digits leave counts open the clock and counts of
+  /// the one standard mode that fits every value (RecordChecks::
+  /// standardFit), with a note; the checks run for it even when the report
+  /// does not listen.
+  void snapToStandards();
 
   bool next(ModeRecord& mode) override;
   void completeVertical(ModeRecord& mode) override {
@@ -72,6 +77,7 @@ class TimingSource final : public ModeSource {
   std::string recordsLeft();
   void lookAtSkippedLine();
   void lookAtFirstRecord();
+  void snap(ModeRecord& mode);
 
   InputStream& in_;
   TimingRecord& record_;
@@ -97,6 +103,8 @@ class TimingSource final : public ModeSource {
   std::optional<RecordProblem> readingStop_;
   std::optional<TextLocation> linePeriodZeroAt_;
   uint64_t linePeriodStart_ = 0;
+  bool snaps_ = false;
+  ProblemHandler unheard_;  // for checks that run only to snap
   // The stop handler before the walk's, put back after it, and called by
   // the walk's own once the note is told.
   FloatingPointStopHandler previousStop_ = nullptr;

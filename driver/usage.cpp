@@ -6,6 +6,35 @@
 
 namespace vorelta {
 
+namespace {
+
+// The examples at the end of the help, in the forms of the platform's own
+// shells: on Windows the monitor's EDID comes from the registry, and -o
+// writes the file, since PowerShell 5's ">" would write it as UTF-16.
+std::string examplesText() {
+#ifdef _WIN32
+  return "  vorelta -o mga.mon modes.txt\n"
+         "  vorelta -d -o modes.txt mga.mon\n"
+         "More records into an MGA.MON kept:\n"
+         "  vorelta --append MGA.MON more.txt\n"
+         "A monitor's own modes (on Windows the EDID values of the registry):\n"
+         "  reg export HKLM\\SYSTEM\\CurrentControlSet\\Enum\\DISPLAY "
+         "edid.reg\n"
+         "  vorelta --from edid -o mga.mon edid.reg\n"
+         "  vorelta --from edid --to modeline edid.reg\n";
+#else
+  return "  vorelta modes.txt > mga.mon\n"
+         "  vorelta -d mga.mon > modes.txt\n"
+         "More records into an MGA.MON kept:\n"
+         "  vorelta --append MGA.MON more.txt\n"
+         "A monitor's own modes (on Linux in /sys/class/drm/*/edid):\n"
+         "  vorelta --from edid /sys/class/drm/card0-HDMI-A-1/edid > mga.mon\n"
+         "  vorelta --from edid --to modeline edid.bin\n";
+#endif
+}
+
+}  // namespace
+
 std::string usageText() {
   return "Usage: vorelta [OPTION]... [FILE]\n"
          "Convert display-mode timings given in microseconds into the mode\n"
@@ -37,6 +66,9 @@ std::string usageText() {
          "                 their names ('*DMT*'); repeat it for more\n"
          "  -q, --quiet    give no warnings\n"
          "      --strict   end with status 2 when a warning was given\n"
+         "      --snap     where the digits of a timing record leave counts\n"
+         "                 open and one standard mode fits them all, write\n"
+         "                 that mode's counts\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n"
          "\n" +
@@ -48,14 +80,8 @@ std::string usageText() {
          "read; 2 with --strict when a warning was given; 3 when a value\n"
          "cannot be converted (a floating-point stop).\n"
          "\n"
-         "Both ways, and back again to the same records:\n"
-         "  vorelta modes.txt > mga.mon\n"
-         "  vorelta -d mga.mon > modes.txt\n"
-         "More records into an MGA.MON kept:\n"
-         "  vorelta --append MGA.MON more.txt\n"
-         "A monitor's own modes (on Linux in /sys/class/drm/*/edid):\n"
-         "  vorelta --from edid /sys/class/drm/card0-HDMI-A-1/edid > mga.mon\n"
-         "  vorelta --from edid --to modeline edid.bin\n"
+         "Both ways, and back again to the same records:\n" +
+         examplesText() +
          "\n"
          "NO_COLOR, set and not empty, turns the colours of the dialogue off.\n"
          "The manual: " +

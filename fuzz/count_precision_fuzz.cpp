@@ -3,8 +3,8 @@
 // clock, line period, four horizontal and four vertical times) and four
 // counts: the counts the digits allow are checked against 128-bit integer
 // arithmetic, the quick pass never clears a record that the
-// exact weighing does not, and the weighing and wording of a whole record
-// never fail.
+// exact weighing does not, the weighing and wording of a whole record
+// never fail, and what is said to fit the open counts fits them.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "checks/count_fit.h"
 #include "checks/count_precision.h"
 #include "checks/precision_warning.h"
 
@@ -63,6 +64,34 @@ void checkQuickPass(const vorelta::WrittenTiming& written,
   }
 }
 
+// The one combination said to fit lies within every horizontal time's
+// counts, and its total within the line period's.
+void checkFit(const vorelta::WrittenTiming& written,
+              const vorelta::ConvertedCounts& converted,
+              const vorelta::PrecisionFindings& findings) {
+  const vorelta::CountFit fit =
+      vorelta::fitCounts(written, converted, findings);
+  if ((fit.onlyCombination || fit.standard) &&
+      vorelta::describeFit(fit, converted).empty()) {
+    std::abort();
+  }
+  if (!fit.onlyCombination) return;
+  const WrittenNumber& clock = *written[vorelta::ModeValue::kPixelClock];
+  int64_t total = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t count = (*fit.onlyCombination)[i];
+    std::optional<CountRange> range = vorelta::horizontalCountRange(
+        *written[vorelta::kHorizontalTimes[i]], clock);
+    if (!range || count < range->lowest || count > range->highest) {
+      std::abort();
+    }
+    total += count;
+  }
+  std::optional<CountRange> line =
+      vorelta::lineCountRange(*written[vorelta::ModeValue::kLinePeriod], clock);
+  if (!line || total < line->lowest || total > line->highest) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -109,7 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  checkQuickPass(written, fitting, vorelta::weighCounts(written, fitting));
+  const vorelta::PrecisionFindings fittingFindings =
+      vorelta::weighCounts(written, fitting);
+  checkQuickPass(written, fitting, fittingFindings);
+  checkFit(written, converted, findings);
+  checkFit(written, fitting, fittingFindings);
   if (findings.openCount < 0 || findings.openCount > 8) std::abort();
   if ((findings.openCount > 0) ==
       vorelta::describeOpenCounts(findings, written).empty()) {

@@ -91,7 +91,8 @@ std::string informationText(double value, std::string_view unit = {}) {
 class RecordDecoder {
  public:
   // Preconditions: no count of `mode` lies beyond kLargestExactCount.
-  explicit RecordDecoder(const ModeRecord& mode) : mode_(mode) {
+  RecordDecoder(const ModeRecord& mode, const FieldDecimals& fewest)
+      : mode_(mode), fewest_(fewest) {
     timing_.header = mode_.header;
   }
 
@@ -109,7 +110,8 @@ class RecordDecoder {
     const int64_t kiloHertz = mode_.pixelClockKHz;
     std::optional<std::string> text = decimalTextFor(
         static_cast<double>(kiloHertz) / kKilohertzPerMegahertz,
-        [=](float clock) { return pixelClockCount(clock) == kiloHertz; });
+        [=](float clock) { return pixelClockCount(clock) == kiloHertz; },
+        fewest_[kPixelClockField]);
     if (!text) {
       return refuse(kPixelClockKey, "no clock in MHz gives " +
                                         keyEquals(kPixelClockKey, kiloHertz) +
@@ -149,11 +151,14 @@ class RecordDecoder {
     }
     const float clock = clock_;
     const double exact = static_cast<double>(total) / clock;
-    std::optional<std::string> text = decimalTextFor(exact, [=](float period) {
-      return horizontalCount(period, clock) == total;
-    });
+    const int fewest = fewest_[kLinePeriodField];
+    std::optional<std::string> text = decimalTextFor(
+        exact,
+        [=](float period) { return horizontalCount(period, clock) == total; },
+        fewest);
     if (!text) {
-      text = decimalTextFor(exact, [](float period) { return period != 0; });
+      text = decimalTextFor(
+          exact, [](float period) { return period != 0; }, fewest);
     }
     periodText_ = *text;
     period_ = keep(kLinePeriodField, periodText_);
@@ -176,7 +181,7 @@ class RecordDecoder {
       };
       if (mode_.pixelClockKHz != 0) {
         std::string text =
-            fixedText(static_cast<double>(count) * line, kFewestDecimals);
+            fixedText(static_cast<double>(count) * line, fewest_[row.field]);
         if (accepts(readBack(text))) {
           timing_.values[row.field] = std::move(text);
           continue;
@@ -192,7 +197,8 @@ class RecordDecoder {
 
   bool decodeTime(const CountRow& row, double exact, const Acceptance& accepts,
                   const std::string& where) {
-    std::optional<std::string> text = decimalTextFor(exact, accepts);
+    std::optional<std::string> text =
+        decimalTextFor(exact, accepts, fewest_[row.field]);
     if (!text) {
       return refuse(row.key, "no time in microseconds gives " +
                                  keyEquals(row.key, mode_.*row.count) +
@@ -242,6 +248,7 @@ class RecordDecoder {
   }
 
   const ModeRecord& mode_;
+  const FieldDecimals& fewest_;
   TimingText timing_;
   std::string clockText_;
   float clock_ = 0;
@@ -271,11 +278,12 @@ std::string interlaceTimingText(std::string_view written) {
   return std::string(written);
 }
 
-std::variant<TimingText, Refusal> decodeMode(const ModeRecord& mode) {
+std::variant<TimingText, Refusal> decodeMode(const ModeRecord& mode,
+                                             const FieldDecimals& fewest) {
   if (std::optional<Refusal> refusal = countBeyondExact(mode)) {
     return *refusal;
   }
-  return RecordDecoder(mode).decode();
+  return RecordDecoder(mode, fewest).decode();
 }
 
 }  // namespace vorelta

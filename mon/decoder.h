@@ -2,12 +2,14 @@
 #ifndef VORELTA_TIMING_DECODER_H_
 #define VORELTA_TIMING_DECODER_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "mon/format.h"
+#include "timing/decimal_search.h"
 #include "timing/writer.h"
 
 namespace vorelta {
@@ -17,6 +19,18 @@ struct Refusal {
   MonitorKey key = kPixelClockKey;
   std::string message;
 };
+
+/// The fewest decimals that each value of a timing record is written with,
+/// by TimingField; decodeMode takes them for the clock, the line period and
+/// the eight times.
+using FieldDecimals = std::array<int, kTimingFieldCount>;
+
+/// Three decimals for every value, as a manual prints them.
+inline constexpr FieldDecimals kManualDecimals = [] {
+  FieldDecimals decimals{};
+  decimals.fill(kFewestDecimals);
+  return decimals;
+}();
 
 /// The timing record that the converter turns back into `record`: the
 /// header unchanged; the pixel clock in MHz, each horizontal time and the
@@ -38,8 +52,13 @@ struct Refusal {
 /// number), a pixel clock of 0 with a horizontal count that is not, a
 /// horizontal total of 0 (the record has no line period), or no single near
 /// the exact value that gives the count.
+///
+/// `fewest` raises the decimals of a value above three, where its digits
+/// must say more than its count (each from kFewestDecimals to
+/// kMostDecimals): "three decimals" above is then that many.
 /// Preconditions: `mode` is in field form (inFieldForm, mode/values.h).
-std::variant<TimingText, Refusal> decodeMode(const ModeRecord& mode);
+std::variant<TimingText, Refusal> decodeMode(
+    const ModeRecord& mode, const FieldDecimals& fewest = kManualDecimals);
 
 /// The interlace text that gives `written` back through the reader and the
 /// converter's fixed-point text: `written` itself where it does, else

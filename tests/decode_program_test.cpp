@@ -208,3 +208,37 @@ TEST(DecodeProgramTest, TheBundledModesDecodeIntoTheirManualsValues) {
 
 }  // namespace
 }  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The records -d writes convert back without a warning: 3840x2160 at
+// 240 Hz takes four decimals where three leave H_BPORCH 280 or 281 pixels
+// at 2376 MHz; the bundled examples keep three.
+TEST(DecodeProgramTest, DecodedRecordsConvertBackWithoutAWarning) {
+  std::vector<std::string> files = filesEndingIn(VORELTA_EXAMPLES_DIR, ".mon");
+  ScopedTempDir dir;
+  dir.write("fast.mon",
+            "[3840x2160 @ 240 Hz]\nPIXEL_CLK = 2376000\nH_DISP = 3840\n"
+            "H_FPORCH = 176\nH_SYNC = 88\nH_BPORCH = 280\nH_SYNC_POL = 1\n"
+            "V_DISP = 2160\nV_FPORCH = 8\nV_SYNC = 10\nV_BPORCH = 72\n"
+            "V_SYNC_POL = 1\nINTERLACE_ENABLE = 0\n");
+  files.push_back(dir / "fast.mon");
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    dir.write("in.mon", readFile(file));
+    const RunResult decoded = runProgram(dir.path(), {"-d", "in.mon"});
+    ASSERT_EQ(decoded.status, 0);
+    dir.write("timings.txt", decoded.out);
+    const RunResult strict =
+        runProgram(dir.path(), {"--strict", "timings.txt"});
+    EXPECT_EQ(strict.status, 0) << strict.err;
+    if (file.ends_with("fast.mon")) {
+      EXPECT_NE(decoded.out.find("= 0.1178\n"), std::string::npos)
+          << decoded.out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorelta_test

@@ -3,6 +3,7 @@
 // described in the manual page's OPTIONS and in the README's Options table,
 // and neither describes an option that --help does not list.
 
+#include <cctype>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -179,6 +180,102 @@ TEST(DocumentationTest, EveryPlaceNamesTheNotationsOfTheTable) {
   EXPECT_EQ(within(wordsOfLineWith(page, "const readingDirection"), every),
             read);
   EXPECT_EQ(within(wordsOfLineWith(page, "const outputNames"), every), written);
+}
+
+}  // namespace
+}  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// --help shows a monitor's EDID where the platform keeps it, and writes
+// files with -o on Windows, where PowerShell 5's ">" re-encodes them.
+TEST(DocumentationTest, HelpExamplesAreThePlatformsOwn) {
+  const RunResult help = runProgram(kSourceDir, {"--help"});
+  ASSERT_EQ(help.status, 0);
+  const bool registry =
+      help.out.find(
+          "reg export HKLM\\SYSTEM\\"
+          "CurrentControlSet\\Enum\\DISPLAY") != std::string::npos;
+  const bool sysfs = help.out.find("/sys/class/drm/") != std::string::npos;
+  const bool redirected = help.out.find("> mga.mon") != std::string::npos;
+  EXPECT_EQ(registry, testingWindows()) << help.out;
+  EXPECT_EQ(sysfs, !testingWindows()) << help.out;
+  EXPECT_EQ(redirected, !testingWindows()) << help.out;
+}
+
+}  // namespace
+}  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The anchor a Markdown renderer such as GitHub's gives a heading: its
+// words in lower case joined by hyphens, punctuation left out.
+std::string headingAnchor(const std::string& heading) {
+  std::string anchor;
+  for (const char c : heading) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) != 0) {
+      anchor += static_cast<char>(std::tolower(u));
+    } else if (c == ' ' || c == '-' || c == '_') {
+      anchor += c == ' ' ? '-' : c;
+    }
+  }
+  return anchor;
+}
+
+// Every link of README.md to a place in itself ("[Warnings](#warnings)",
+// the table of contents among them) leads to one of its headings.
+TEST(DocumentationTest, ReadmeLinksLeadToItsHeadings) {
+  const std::string readme = readFile(kSourceDir + "/README.md");
+  Options anchors;
+  std::istringstream lines(readme);
+  bool inCode = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("```")) inCode = !inCode;
+    if (inCode || !line.starts_with("#")) continue;
+    anchors.insert(headingAnchor(line.substr(line.find_first_not_of("# "))));
+  }
+  static const std::regex link(R"(\]\(#([^)]+)\))");
+  int links = 0;
+  for (std::sregex_iterator it(readme.begin(), readme.end(), link), end;
+       it != end; ++it, ++links) {
+    EXPECT_TRUE(anchors.contains((*it)[1])) << (*it)[0];
+  }
+  EXPECT_GT(links, 10) << "the table of contents";
+}
+
+}  // namespace
+}  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// The README's Quick start holds the two commands that build the program
+// and run the tests, and the presets they name exist, building into the
+// folder the first command runs the program from.
+TEST(DocumentationTest, QuickStartHoldsTheTwoSetUpCommands) {
+  const std::string readme = readFile(kSourceDir + "/README.md");
+  const size_t start = readme.find("\n## Quick start\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string quickStart =
+      readme.substr(start, readme.find("\n## ", start + 1) - start);
+  EXPECT_NE(quickStart.find("\ncmake --preset release && cmake --build "
+                            "--preset release --target vorelta && "
+                            "./build/release/vorelta examples/dmt.txt\n"),
+            std::string::npos)
+      << quickStart;
+  EXPECT_NE(quickStart.find("\ncmake --workflow --preset release\n"),
+            std::string::npos)
+      << quickStart;
+  const std::string presets = readFile(kSourceDir + "/CMakePresets.json");
+  EXPECT_NE(presets.find(R"("binaryDir": "${sourceDir}/build/${presetName}")"),
+            std::string::npos);
+  const size_t workflows = presets.find("\"workflowPresets\"");
+  ASSERT_NE(workflows, std::string::npos);
+  EXPECT_NE(presets.find("\"name\": \"release\"", workflows),
+            std::string::npos);
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ std::vector<Case> faultyRecords() {
        w + "22:22: warning: \"Pixel clock (MHz)\" value \"25,175\" has a "
            "decimal comma and reads as 25; write \"25.175\"\n"},
       // Times from a manual that prints two decimals: 9.88 us at 162 MHz
-      // may be 1600 or 1601 pixels, and the converter makes 1601 of it.
+      // may be 1600 or 1601 pixels, and the converter makes 1601 of it;
+      // of the standards' modes, DMT 0x33 alone fits every value.
       {"counts that the digits leave open",
        "[1600x1200]\n=162\n==\n=13.33\n=9.88\n=\n=0.40\n=1.19\n=1.88\n=+\n="
        "\n=16000\n=\n=13.333\n=40\n=613.3\n=+\n=0\n",
@@ -182,7 +183,9 @@ std::vector<Case> faultyRecords() {
            "H_SYNC is 193; H_BPORCH 1.88 us at 162 MHz may be 304 or 305 "
            "pixels (303.8 to 305.4); H_BPORCH is 305; V_DISP 16000 us over a "
            "line of 13.33 us may be 1200 or 1201 lines (1199.4 to 1201.2); "
-           "V_DISP is 1200; give 3 decimals\n"},
+           "V_DISP is 1200; give 3 decimals; the digits fit DMT 0x33 "
+           "1600x1200@60: H_DISP 1600, H_FPORCH 64, H_SYNC 192, H_BPORCH "
+           "304\n"},
       // Counts whose sum is beyond 64 bits: the line is still summed whole.
       {"counts too large to add up in whole numbers",
        "[huge]\n=25\n==\n=4e17\n=2e17\n=\n=2e17\n=2e17\n=2e17\n=+\n=\n=480\n="
@@ -399,7 +402,8 @@ TEST(WarningsTest, FixtureFiles) {
        "H_SYNC is 31; H_BPORCH 0.33 us at 241.5 MHz may be 79 or 80 pixels "
        "(78.5 to 80.9); H_BPORCH is 80; V_DISP 16218.63 us over a line of "
        "11.26 us may be 1440 or 1441 lines (1439.1 to 1441.7); V_DISP is "
-       "1440; give 3 decimals\n"},
+       "1440; give 3 decimals; the digits fit CVT-RB 2560x1440@60: H_SYNC "
+       "32\n"},
       {"line_period_rounded.txt",
        "line_period_rounded.txt:2: warning: V_BPORCH 3376.332 us over a line "
        "of 1.562 us (1828 pixels at 1170.000 MHz) is 2161 lines (2160.9999 "
@@ -676,6 +680,82 @@ TEST(WarningsTest, TheNoteOfAStopSaysWhyTheLinePeriodIsZero) {
         runs.plain.err.substr(note, runs.plain.err.find('\n', note) - note);
     EXPECT_TRUE(line.ends_with("has no count; " + c.why)) << line;
   }
+}
+
+}  // namespace
+}  // namespace vorelta_test
+
+namespace vorelta_test {
+namespace {
+
+// A timing record of `values` (the ten the converter reads, in file order:
+// clock, line period, four horizontal and four vertical times), at two
+// decimals or however they are written.
+std::string timingRecord(const std::string& header,
+                         const std::vector<std::string>& v) {
+  return header + "\nclock=" + v[0] + "\n=\n=\nline=" + v[1] + "\n=" + v[2] +
+         "\n=\n=" + v[3] + "\n=" + v[4] + "\n=" + v[5] + "\n=+\n=\n=" + v[6] +
+         "\n=\n=" + v[7] + "\n=" + v[8] + "\n=" + v[9] + "\n=+\n=0\n\n";
+}
+
+std::string monitorLines(const std::string& header,
+                         const std::vector<int>& counts) {
+  static const char* const kKeys[] = {
+      "PIXEL_CLK  = ", "H_DISP     = ", "H_FPORCH   = ", "H_SYNC     = ",
+      "H_BPORCH   = ", "H_SYNC_POL = ", "V_DISP     = ", "V_FPORCH   = ",
+      "V_SYNC     = ", "V_BPORCH   = ", "V_SYNC_POL = "};
+  std::string text = header + "\r\n";
+  for (size_t i = 0; i < counts.size(); ++i) {
+    text += kKeys[i] + std::to_string(counts[i]) + "\r\n";
+  }
+  return text + "INTERLACE_ENABLE = 0\r\n\r\n";
+}
+
+// 1920x1080 at 60 Hz from a manual of two decimals converts to H_SYNC 45,
+// H_BPORCH 149; DMT 0x52 alone fits every value, and --snap writes its
+// counts. The same mode written so loosely ("0e1" us is 0 to 5 us) that
+// VIC 31 (50 Hz) fits it too, and 640x480 at three decimals, which has no
+// count open, are converted as without --snap.
+TEST(WarningsTest, SnapWritesTheOneStandardModeThatFits) {
+  const std::string input =
+      timingRecord("[1920x1080 @ 60 Hz]",
+                   {"148.50", "14.81", "12.93", "0.59", "0.30", "1.00",
+                    "16000.00", "59.26", "74.07", "533.33"}) +
+      timingRecord("[1920x1080, loosely]",
+                   {"148.50", "2e1", "12.93", "0e1", "0.30", "1.00", "2e4",
+                    "1e2", "1e2", "1e3"}) +
+      record("[640x480]");
+  ScopedTempDir dir;
+  dir.write("modes.txt", input);
+  const RunResult plain = runProgram(dir.path(), {"modes.txt"});
+  const RunResult snap = runProgram(dir.path(), {"--snap", "modes.txt"});
+  const RunResult quiet = runProgram(dir.path(), {"-q", "--snap", "modes.txt"});
+  const RunResult strict =
+      runProgram(dir.path(), {"--strict", "--snap", "modes.txt"});
+  const std::string hd = monitorLines(
+      "[1920x1080 @ 60 Hz]", {148500, 1920, 88, 44, 148, 1, 1080, 4, 5, 36, 1});
+  const std::string hdConverted = monitorLines(
+      "[1920x1080 @ 60 Hz]", {148500, 1920, 88, 45, 149, 1, 1080, 4, 5, 36, 1});
+  const std::string rest = plain.out.substr(hdConverted.size());
+  ASSERT_EQ(plain.out.substr(0, hdConverted.size()), hdConverted);
+  EXPECT_EQ(snap.out, hd + rest);
+  EXPECT_EQ(quiet.out, snap.out);
+  EXPECT_EQ(strict.out, snap.out);
+  // The warnings are the same; one note follows the record snapped.
+  const std::string note =
+      "modes.txt:1: note: \"[1920x1080 @ 60 Hz]\" is written with the counts "
+      "of DMT 0x52 1920x1080@60 (--snap): H_SYNC 44 for 45, H_BPORCH 148 "
+      "for 149\n";
+  const size_t at = snap.err.find(note);
+  ASSERT_NE(at, std::string::npos) << snap.err;
+  EXPECT_EQ(snap.err.substr(0, at) + snap.err.substr(at + note.size()),
+            plain.err);
+  EXPECT_NE(plain.err.find("; the digits fit DMT 0x52 1920x1080@60: H_SYNC "
+                           "44, H_BPORCH 148\n"),
+            std::string::npos);
+  EXPECT_EQ(quiet.err.find("note:"), std::string::npos);
+  EXPECT_EQ(snap.status, 0);
+  EXPECT_EQ(strict.status, 2);
 }
 
 }  // namespace

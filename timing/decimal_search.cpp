@@ -53,14 +53,16 @@ std::string fixedText(double value, int decimals) {
 }
 
 std::optional<std::string> decimalTextFor(double exact,
-                                          const Acceptance& accepts) {
+                                          const Acceptance& accepts,
+                                          int fewest) {
   // Preconditions: the nearest single and its neighbours are finite.
   assert(std::isfinite(exact) && std::fabs(exact) < 0x1p64);
+  assert(fewest >= kFewestDecimals && fewest <= kMostDecimals);
   const std::optional<float> accepted = nearestAccepted(exact, accepts);
   if (!accepted) return std::nullopt;
   std::vector<double> targets = {exact};
   if (*accepted != static_cast<float>(exact)) targets.push_back(*accepted);
-  for (int decimals = kFewestDecimals; decimals <= kMostDecimals; ++decimals) {
+  for (int decimals = fewest; decimals <= kMostDecimals; ++decimals) {
     for (double target : targets) {
       std::string text = fixedText(target, decimals);
       if (accepts(readBack(text))) return text;

@@ -37,10 +37,14 @@ using Acceptance = std::function<bool(float)>;
 /// the same way, tried after `exact` at each number of decimals. Empty when
 /// no single in that window is accepted: then no decimal text gives the
 /// count back.
+/// `fewest` raises the decimals tried first, for a value whose digits must
+/// say more than its count.
 /// Preconditions: `exact` is finite and below 2^64 in magnitude; `accepts`
-/// can be called on every single in the window without stopping the run.
+/// can be called on every single in the window without stopping the run;
+/// kFewestDecimals <= fewest <= kMostDecimals.
 std::optional<std::string> decimalTextFor(double exact,
-                                          const Acceptance& accepts);
+                                          const Acceptance& accepts,
+                                          int fewest = kFewestDecimals);
 
 }  // namespace vorelta
 

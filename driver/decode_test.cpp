@@ -258,7 +258,8 @@ TEST(DecodeTest, RecordsNotDecodedGiveOneWarningEachAndTheWalkGoesOn) {
       decodeText("; made by hand\n" + good + missing + beyond + good);
   EXPECT_EQ(result.notDecoded, 2);
   EXPECT_EQ(result.warnings,
-            "in.mon:16: warning: record has no V_SYNC line\n"
+            "in.mon:16: warning: record has no V_SYNC line; \"[good]\" is "
+            "not converted\n"
             "in.mon:29: warning: \"[good]\": the line frequency 0.002 kHz "
             "(25.175 MHz over 16777313 pixels) is no display's (1 to 2000 "
             "kHz); horizontal times in ns?\n"

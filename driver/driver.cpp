@@ -26,6 +26,7 @@
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
 #include "platform/wildcard_match.h"
+#include "text/utf16_source.h"
 #include "timing/arithmetic.h"
 #include "timing/reader.h"
 
@@ -114,7 +115,18 @@ void reportFailure(std::string_view what, int error) {
 }
 
 // The answer of the last prompt is gone with the input: nothing to convert.
-void writeNoFileNamed() { say("vorelta: no timing file named\n"); }
+// A file named on the command line is named again: it is what the user
+// meant, and the run's last line is what is read of it.
+void writeNoFileNamed(const char* firstArgument) {
+  if (firstArgument == nullptr) {
+    say("vorelta: no timing file named\n");
+    return;
+  }
+  std::string text = "vorelta: no timing file named (\"";
+  text += safeForTerminal(firstArgument);
+  text += "\" names no file)\n";
+  say(text);
+}
 
 std::optional<FoundFile> findTypedFile(const TypedWord& word) {
   // A longer word does not fit the typed name, so it names no file: its
@@ -131,7 +143,8 @@ void writeNoSuchFile(const TypedWord& word, const Colours& colours) {
       std::string(colours.brightYellow) + "\n\n");
 }
 
-std::optional<FoundFile> promptForInputFile(const Colours& colours) {
+std::optional<FoundFile> promptForInputFile(const Colours& colours,
+                                            const char* firstArgument) {
   WordReader input;
   for (;;) {
     say("Please enter the name of the file:  " +
@@ -143,7 +156,7 @@ std::optional<FoundFile> promptForInputFile(const Colours& colours) {
       if (input.readError() != 0) {
         reportFailure("cannot read standard input", input.readError());
       }
-      writeNoFileNamed();
+      writeNoFileNamed(firstArgument);
       return std::nullopt;
     }
     if (std::optional<FoundFile> found = findTypedFile(*word)) return found;
@@ -200,12 +213,47 @@ bool warningsAmongRecords(const OutputStream& out) {
          isSameFile(kStandardOutput, kStandardError);
 }
 
+void noteUtf16(const Utf16Source& text, Reporter& reporter) {
+  switch (text.encoding()) {
+    case Utf16Source::Encoding::kBytes:
+      return;
+    case Utf16Source::Encoding::kLittleEndian:
+      reporter.note({},
+                    "saved as UTF-16 (little-endian); read as its "
+                    "characters");
+      return;
+    case Utf16Source::Encoding::kBigEndian:
+      reporter.note({},
+                    "saved as UTF-16 (big-endian); read as its "
+                    "characters");
+      return;
+  }
+}
+
+// The characters of a UTF-16 text that are no byte of the readers.
+void warnOfWideCharacters(const Utf16Source& text, Reporter& reporter) {
+  const Utf16Source::Wide wide = text.wide();
+  if (wide.count == 0) return;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(wide.first));
+  std::string message = std::to_string(wide.count);
+  message += wide.count == 1 ? " character" : " characters";
+  message += " beyond U+00FF (";
+  message += wide.count == 1 ? "" : "the first ";
+  message += code;
+  message += wide.count == 1 ? ") is" : ") are";
+  message += " read as UTF-8 bytes";
+  reporter.warning({wide.line, wide.column}, message, false);
+}
+
 // Converts the modes of the open input file (`fd`, read through `in`) from
 // one notation to another, with every warning through `reporter`; when
 // appending to `target`, each header it already holds is told too.
 void convertModes(int fd, InputStream& in, OutputStream& out,
                   const Conversion& conversion, Reporter& reporter,
-                  const FileTarget* target, const CommandLine& commandLine) {
+                  const FileTarget* target, const CommandLine& commandLine,
+                  const Utf16Source* text) {
+  if (text != nullptr) noteUtf16(*text, reporter);
   TimingRecord record;
   const SourceInput input{fd,
                           in,
@@ -231,6 +279,7 @@ void convertModes(int fd, InputStream& in, OutputStream& out,
   walkRecords(*source, *sink, out, reporter,
               reporter.listening() && appending ? &noteRepeatedHeader : nullptr,
               commandLine.picks.empty() ? nullptr : &pick);
+  if (text != nullptr) warnOfWideCharacters(*text, reporter);
   reporter.tellUnshown();
 }
 
@@ -259,13 +308,23 @@ bool outputIsInput(int fd, const CommandLine& commandLine) {
 // of standard input, to standard output or the file that -o or -a names,
 // and reports what went wrong on the way.
 int convertInput(int fd, InputStream& in, std::string_view name,
-                 const Conversion& conversion, const CommandLine& commandLine);
+                 const Conversion& conversion, const CommandLine& commandLine,
+                 const Utf16Source* text = nullptr);
 
+// The EDID reader takes the file's bytes itself; the readers of text take
+// a text saved as UTF-16 as its characters.
 int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
-  InputStream in = InputStream::fromFile(fd);
-  return convertInput(fd, in, name,
-                      std::get<Conversion>(conversionFor(commandLine)),
-                      commandLine);
+  const Conversion conversion =
+      std::get<Conversion>(conversionFor(commandLine));
+  if (conversion.from == &notationNamed("edid")) {
+    InputStream in = InputStream::fromFile(fd);
+    return convertInput(fd, in, name, conversion, commandLine);
+  }
+  const Utf16Source text([fd](char* buffer, size_t capacity) {
+    return readSome(fd, buffer, capacity);
+  });
+  InputStream in = InputStream::fromSource(text.source());
+  return convertInput(fd, in, name, conversion, commandLine, &text);
 }
 
 // The modes that --mode names, one a line, as if a file of mode names
@@ -287,7 +346,8 @@ int convertNamedModes(const CommandLine& commandLine) {
 // asks, to standard output or the file that -o or -a names, and reports
 // what went wrong on the way.
 int convertInput(int fd, InputStream& in, std::string_view name,
-                 const Conversion& conversion, const CommandLine& commandLine) {
+                 const Conversion& conversion, const CommandLine& commandLine,
+                 const Utf16Source* text) {
   const std::string shownName = safeForTerminal(name);
   // Reading what is being appended would never end, as the records written
   // come back as input.
@@ -307,7 +367,8 @@ int convertInput(int fd, InputStream& in, std::string_view name,
   int status = kExitSuccess;
   Reporter reporter(name, commandLine.quiet,
                     !commandLine.quiet || commandLine.strict);
-  convertModes(fd, in, out, conversion, reporter, target.get(), commandLine);
+  convertModes(fd, in, out, conversion, reporter, target.get(), commandLine,
+               text);
   if (reporter.failed()) status = kExitFailure;
   const bool warned = reporter.warned();
   out.handOnAll();
@@ -343,13 +404,20 @@ Colours coloursFor(const char* noColor) {
 }
 
 std::optional<FoundFile> chooseInputFile(const char* firstArgument,
-                                         const Colours& colours) {
+                                         const Colours& colours,
+                                         Report* report) {
   if (firstArgument != nullptr) {
     if (std::optional<FoundFile> found = findFirstFile(firstArgument)) {
       return found;
     }
+    if (report != nullptr) {
+      std::string text(1, '"');
+      text += safeForTerminal(firstArgument);
+      text += "\" names no file";
+      report->warning({}, text, false);
+    }
   }
-  return promptForInputFile(colours);
+  return promptForInputFile(colours, firstArgument);
 }
 
 void convertRecord(ModeSource& source, ModeSink& sink, ModeRecord& mode,
@@ -508,7 +576,7 @@ int runProgram(const CommandLine& commandLine) {
         convertFile(kStandardInput, kStandardInputName, commandLine));
   }
   std::optional<FoundFile> found = chooseInputFile(
-      commandLine.file ? commandLine.file->c_str() : nullptr, colours);
+      commandLine.file ? commandLine.file->c_str() : nullptr, colours, &run);
   if (!found) return kExitFailure;
 
   OpenResult opened = openForReading(found->path);

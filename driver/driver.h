@@ -47,8 +47,11 @@ int runProgram(const CommandLine& commandLine);
 
 /// The file to convert: the first argument if it names one, else the first
 /// word typed at the prompt that does. Empty when standard input ends first.
+/// A first argument that names no file is told to `report`, when given,
+/// before the prompt.
 std::optional<FoundFile> chooseInputFile(const char* firstArgument,
-                                         const Colours& colours = {});
+                                         const Colours& colours = {},
+                                         Report* report = nullptr);
 
 /// The modes --pick keeps: by their numbers among the input's modes ("3",
 /// "2-4", "1,5") or by a pattern of their names ("*VIC 16*", "1920x1080*";

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "checks/settled_decoding.h"
+#include "driver/notation_guess.h"
 #include "driver/terminal_text.h"
 #include "driver/timing_source.h"
 #include "edid/reader.h"
 #include "mode/values.h"
 #include "modeline/reader.h"
 #include "modeline/writer.h"
+#include "modeline/xrandr_modes.h"
 #include "mon/decoder.h"
 #include "mon/reader.h"
 #include "mon/writer.h"
+#include "platform/console.h"
 #include "platform/raw_io.h"
 #include "standards/mode_name.h"
 #include "timing/writer.h"
@@ -140,18 +143,59 @@ class ListSink final : public ModeSink {
   OutputStream& out_;
 };
 
+// A text that gave no mode: "no record" where nothing was told of it, and
+// what it looks like, if it looks like another notation.
+void tellNothingFound(Report& report, bool untold, const char* what,
+                      const NotationGuess& guess, std::string_view reading) {
+  const std::string suggestion = guess.suggestion(reading);
+  if (untold) {
+    std::string text = "no ";
+    text += what;
+    if (!suggestion.empty()) {
+      text += "; ";
+      text += suggestion;
+    }
+    report.warning({}, text, false);
+  } else if (!suggestion.empty()) {
+    report.note({}, suggestion);
+  }
+}
+
+// A record's problem, and the record it leaves out, by its header.
+std::string notConverted(std::string text, std::string_view header) {
+  text += "; \"";
+  text += header;
+  text += "\" is not converted";
+  return text;
+}
+
+std::string comeBack(const std::string& interlace, const std::string& back) {
+  std::string text = "INTERLACE_ENABLE = ";
+  text += interlace;
+  text += " would come back as ";
+  text += back;
+  return text;
+}
+
 // The records of an MGA.MON file; one that cannot be taken as it stands is
 // told and passed over.
 class MonitorSource final : public ModeSource {
  public:
   MonitorSource(InputStream& in, Report& report)
-      : reader_(in), report_(report) {}
+      : reader_(in), report_(report) {
+    reader_.showLinesTo([this](std::string_view line) {
+      guess_.look(line);
+      if (!guess_.looking()) reader_.showLinesTo(nullptr);
+    });
+  }
 
   bool next(ModeRecord& mode) override {
     while (auto next = reader_.next()) {
+      if (!found_) reader_.showLinesTo(nullptr);
+      found_ = true;
       if (const auto* problem = std::get_if<MonitorProblem>(&*next)) {
-        report_.warning({problem->line, problem->column}, problem->message,
-                        true);
+        report_.warning({problem->line, problem->column},
+                        notConverted(problem->message, problem->header), true);
         continue;
       }
       const MonitorRecord& record = std::get<MonitorRecord>(*next);
@@ -160,21 +204,30 @@ class MonitorSource final : public ModeSource {
       if (std::string back = formatFixedReal(record.mode.interlace);
           back != record.interlaceText) {
         report_.warning({record.keyLines[kInterlaceKey], 0},
-                        "INTERLACE_ENABLE = " + record.interlaceText +
-                            " would come back as " + back,
+                        notConverted(comeBack(record.interlaceText, back),
+                                     record.mode.header.data()),
                         true);
         continue;
       }
       mode = record.mode;
       mode.origin.line = record.headerLine;
+      ++converted_;
       return true;
     }
     return false;
   }
 
+  void finish() override {
+    if (converted_ == 0)
+      tellNothingFound(report_, !found_, "record", guess_, "mon");
+  }
+
  private:
   MonitorReader reader_;
   Report& report_;
+  NotationGuess guess_;
+  bool found_ = false;  // a record, taken or not: the guess is done
+  long converted_ = 0;
 };
 
 // A line of a text of modelines or mode names is cut here: none is longer.
@@ -218,6 +271,7 @@ class Lines {
   long number_ = 0;
 };
 
+// Modelines, one a line, and the mode listings of xrandr --verbose.
 class ModelineSource final : public ModeSource {
  public:
   ModelineSource(InputStream& in, Report& report)
@@ -226,26 +280,51 @@ class ModelineSource final : public ModeSource {
   bool next(ModeRecord& mode) override {
     while (lines_.next()) {
       const long number = lines_.number();
+      if (!found_) guess_.look(lines_.line());
+      if (!lines_.cut()) {
+        if (std::optional<std::string> listed =
+                listings_.take(lines_.line(), number)) {
+          // The line made of three: its warnings are the listing's.
+          if (take(readModeline(*listed), listings_.modeLine(), true, mode)) {
+            return true;
+          }
+          continue;
+        }
+      }
       ModelineLine read = readModeline(lines_.line());
       if (read.isModeline && lines_.cut()) {
+        found_ = true;
         report_.warning({number, 0}, Lines::tooLong(), true);
         continue;
       }
-      for (const ModelineWarning& warning : read.warnings) {
-        report_.warning({number, warning.column}, warning.message, !read.mode);
-      }
-      if (read.mode) {
-        mode = *read.mode;
-        mode.origin.line = number;
-        return true;
-      }
+      if (take(std::move(read), number, false, mode)) return true;
     }
     return false;
   }
 
+  void finish() override {
+    if (!found_)
+      tellNothingFound(report_, true, "modeline", guess_, "modeline");
+  }
+
  private:
+  bool take(ModelineLine read, long number, bool listed, ModeRecord& mode) {
+    if (read.isModeline) found_ = true;
+    for (const ModelineWarning& warning : read.warnings) {
+      report_.warning({number, listed ? 0 : warning.column}, warning.message,
+                      !read.mode);
+    }
+    if (!read.mode) return false;
+    mode = *read.mode;
+    mode.origin.line = number;
+    return true;
+  }
+
   Lines lines_;
   Report& report_;
+  XrandrModes listings_;
+  NotationGuess guess_;
+  bool found_ = false;  // a modeline, read or not
 };
 
 // Modes named by the standards' formulas, one a line.
@@ -391,6 +470,7 @@ std::unique_ptr<ModeSource> timingSource(const SourceInput& input,
                                                static_cast<Reporter&>(report),
                                                input.warningsAmongRecords);
   if (input.linesWanted) source->placeModes();
+  if (input.fd >= 0 && !isTerminal(input.fd)) source->countRecordsLeft();
   if (input.snap) source->snapToStandards();
   return source;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/timing_source.h"
 
+#include <algorithm>
 #include <string>
 
 #include "checks/mode_checks.h"
@@ -17,14 +18,58 @@ TimingSource* walking = nullptr;
 // The next character, without taking it; none when the stream is not good.
 int look(InputStream& in) { return in.good() ? in.peek() : InputStream::kEnd; }
 
-bool neverStop(char) { return false; }
-
-bool savedAsUtf16(InputStream& in) {
-  const std::string start = in.lookAhead(2, neverStop);
-  return start == "\xFF\xFE" || start == "\xFE\xFF";
+// "5, column 22"; a column of 0 is the whole line.
+std::string placeText(const TextLocation& where) {
+  std::string text = std::to_string(where.line);
+  if (where.column > 0) {
+    text += ", column ";
+    text += std::to_string(where.column);
+  }
+  return text;
 }
 
 }  // namespace
+
+// The checks' watch, and what the walk itself tells of a record: the
+// look-alike characters read as they show, and where the line period was
+// read as 0. Every event goes on to the checks as it is.
+class TimingSource::Watch {
+ public:
+  explicit Watch(TimingSource& source)
+      : source_(source), checks_(*source.checks_) {}
+
+  void startRecord() {
+    source_.readingStop_.reset();
+    source_.linePeriodZeroAt_.reset();
+    checks_.startRecord();
+  }
+  void startValues() { checks_.startValues(); }
+  void equalsSign(int number, SkipEnd end) { checks_.equalsSign(number, end); }
+  void numberStart(int number) {
+    if (number == kLinePeriodField + 1) {
+      source_.linePeriodStart_ = source_.in_.offset();
+    }
+    checks_.numberStart(number);
+  }
+  void number(int number, const float& field, NumberRead read) {
+    checks_.number(number, field, read);
+    if (number == kLinePeriodField + 1 && field == 0 && source_.in_.good()) {
+      source_.noteLinePeriodZero(source_.linePeriodStart_);
+    }
+  }
+  void polarity(int number, char c, PolarityCode code) {
+    checks_.polarity(number, c, code);
+  }
+  void inputEnded(int number) { checks_.inputEnded(number); }
+  void endValues() { checks_.endValues(); }
+  void lookAlike(int number, LookAlike which) {
+    source_.tellLookAlike(number, which);
+  }
+
+ private:
+  TimingSource& source_;
+  RecordChecks& checks_;
+};
 
 TimingSource::TimingSource(InputStream& in, TimingRecord& record,
                            Reporter& report, bool besideRecords,
@@ -35,19 +80,18 @@ TimingSource::TimingSource(InputStream& in, TimingRecord& record,
   } else if (report_.listening()) {
     // Past the cap a problem is only counted: not even worded.
     warn_ = [this](const RecordProblem& problem) {
-      if (!report_.showing()) {
-        report_.countUnshown();
+      if (problem.kind == ProblemKind::kNotANumber ||
+          problem.kind == ProblemKind::kInputEnded) {
+        readingStop_ = problem;
+      }
+      if (problem.kind == ProblemKind::kNotANumber) {
+        stop_ = problem;
         return;
       }
-      report_.warning({problem.where.line, problem.where.column},
-                      describeProblem(problem), false);
+      tell(problem);
     };
     checks_.emplace(in_, warn_);
     if (besideRecords) checks_->tellHeadersByRecord();
-    utf16_ = savedAsUtf16(in_);
-    if (utf16_) {
-      report_.warning({}, "saved as UTF-16; save it as UTF-8 or ASCII", false);
-    }
   }
   walking = this;
   notesStop_ = report_.showing();
@@ -72,12 +116,19 @@ bool TimingSource::next(ModeRecord& mode) {
     }
   }
   while (c != '[' && in_.good()) {
+    if (records_ == 0 && warn_ && guess_.looking()) lookAtSkippedLine();
     skipThrough(in_, '\n');  // a line, or a 255-character piece of one
     c = look(in_);
   }
   if (!in_.good()) return false;
+  if (records_ == 0 && warn_) lookAtFirstRecord();
   if (checks_) {
-    readTimingRecord(in_, record_, *checks_);
+    Watch watch(*this);
+    readTimingRecord(in_, record_, watch);
+    if (stop_) {
+      tellStop(std::move(*stop_));
+      stop_.reset();
+    }
   } else {
     readTimingRecord(in_, record_);
   }
@@ -160,9 +211,167 @@ void TimingSource::finish() {
                         "converted",
                     false);
   }
-  if (report_.listening() && records_ == 0 && !utf16_) {
-    report_.warning({}, "no record: no line begins with \"[\"", false);
+  for (int i = 0; i < kLookAlikeCount; ++i) {
+    if (lookAlikes_[i] > 1) {
+      const LookAlikeRow& row = kLookAlikes[static_cast<size_t>(i)];
+      std::string text = row.name;
+      text += row.isDash ? " is read as \"-\" " : " is read as a space ";
+      text += std::to_string(lookAlikes_[i] - 1);
+      text += lookAlikes_[i] == 2 ? " more time" : " more times";
+      report_.note({}, text);
+    }
   }
+  if (report_.listening() && records_ == 0) {
+    std::string text = "no record: no line begins with \"[\"";
+    if (const std::string suggestion = guess_.suggestion("timing");
+        !suggestion.empty()) {
+      text += "; ";
+      text += suggestion;
+    }
+    report_.warning({}, text, false);
+  }
+}
+
+void TimingSource::tell(const RecordProblem& problem) {
+  // Past the cap a problem is only counted: not even worded.
+  if (!report_.showing()) {
+    report_.countUnshown();
+    return;
+  }
+  report_.warning({problem.where.line, problem.where.column},
+                  describeProblem(problem), false);
+}
+
+void TimingSource::tellStop(RecordProblem problem) {
+  if (!report_.showing()) {
+    report_.countUnshown();
+    return;
+  }
+  std::string text = describeProblem(problem);
+  if (countsRecordsLeft_) text += recordsLeft();
+  report_.warning({problem.where.line, problem.where.column}, text, false);
+}
+
+// The records that the walk would have met after a value that did not
+// read: lines beginning with "[", found as the walk finds them (a line, or
+// each 255-character piece of a longer one). The text is read to its end,
+// no longer handed to the checks, so that none of it is taken for a header
+// passed over.
+std::string TimingSource::recordsLeft() {
+  checks_->finish();
+  long line = checks_->here().line;
+  in_.handConsumedTo(nullptr);
+  // The rest of the line where the value stopped begins no record.
+  InputStream::SkipEnd end = in_.skipThrough('\n', kSkipLimit);
+  long records = 0;
+  long firstLine = 0;
+  std::string first;
+  while (end != InputStream::SkipEnd::kEnd) {
+    if (end == InputStream::SkipEnd::kDelimiter) ++line;
+    if (in_.peek() == '[') {
+      if (records++ == 0) {
+        firstLine = line;
+        while (first.size() < static_cast<size_t>(kHeaderCapacity - 1) &&
+               in_.peek() != '\n' && in_.peek() != InputStream::kEnd) {
+          first.push_back(static_cast<char>(in_.get()));
+        }
+      }
+    }
+    end = in_.skipThrough('\n', kSkipLimit);
+  }
+  if (records == 0) return {};
+  std::string text = "; the conversion ends here: ";
+  text += std::to_string(records);
+  text += records == 1 ? " more record (\"" : " more records (the first \"";
+  text += first;
+  text += "\" at line ";
+  text += std::to_string(firstLine);
+  text += records == 1 ? ") is not converted" : ") are not converted";
+  return text;
+}
+
+// As much of the line as stands in memory, at most a skip's worth: enough
+// to see what it is.
+void TimingSource::lookAtSkippedLine() {
+  std::string_view plain = in_.plainText();
+  plain = plain.substr(0, std::min<size_t>(plain.find('\n'), kSkipLimit));
+  guess_.look(plain);
+}
+
+// An MGA.MON record read as timing values converts as the reader has
+// always converted it, into nonsense: say so, once, at the first record.
+void TimingSource::lookAtFirstRecord() {
+  // The header line and the one after it, no further, so that a record
+  // typed at a terminal is not waited for.
+  const std::string start = in_.lookAheadLines(2 * kSkipLimit, 2);
+  const size_t lineEnd = start.find('\n');
+  if (lineEnd == std::string::npos) return;
+  const std::string_view next = std::string_view(start).substr(lineEnd + 1);
+  const char* what = nullptr;
+  if (NotationGuess::isMonitorLine(next)) {
+    what = "\" is an MGA.MON record; read MGA.MON with -d";
+  } else if (NotationGuess::holdsEdidHeader(next)) {
+    what =
+        "\" is followed by an EDID, as in a .reg export; read it with "
+        "--from edid";
+  } else {
+    return;
+  }
+  std::string text(1, '"');
+  text += start.substr(0, std::min<size_t>(lineEnd, kHeaderCapacity - 1));
+  text += what;
+  report_.warning({checks_->here().line, 0}, text, false);
+}
+
+// The first of each kind is told where it stands; the file may hold many.
+void TimingSource::tellLookAlike(int number, LookAlike which) {
+  if (lookAlikes_[static_cast<size_t>(which)]++ > 0) return;
+  const LookAlikeRow& row = lookAlikeRow(which);
+  const TimingValue& value = timingValue(number);
+  std::string text = row.name;
+  text += row.isDash ? " as " : " before ";
+  text += value.name;
+  text += " (after \"=\" no. ";
+  text += std::to_string(number);
+  text += row.isDash ? ") is read as \"-\"" : ") is read as a space";
+  const TextLocation where = checks_->here();
+  report_.warning({where.line, where.column}, text, false);
+}
+
+// The line period's number ends here; it began `start` bytes on, in the
+// same line.
+void TimingSource::noteLinePeriodZero(uint64_t start) {
+  TextLocation where = checks_->here();
+  where.column -= static_cast<long>(in_.offset() - start);
+  linePeriodZeroAt_ = where;
+}
+
+// Why the line period that a floating-point stop divides by is 0. A line
+// period kept from a record before is never 0, as that record would have
+// stopped: one not read is the first record's 0.
+std::string TimingSource::whyTheLinePeriodIsZero() const {
+  std::string text = "; the line period ";
+  if (linePeriodZeroAt_) {
+    text += "is written as 0 at line ";
+    text += placeText(*linePeriodZeroAt_);
+    return text;
+  }
+  if (readingStop_ && readingStop_->equalsSign == kLinePeriodField + 1 &&
+      readingStop_->kind == ProblemKind::kNotANumber) {
+    text += "at line ";
+    text += placeText(readingStop_->where);
+    text += " is not a number, so it stays 0";
+    return text;
+  }
+  text += "is not read, so it stays 0";
+  if (readingStop_) {
+    text += ": the reading of the record stops at line ";
+    text += placeText(readingStop_->where);
+    text += readingStop_->kind == ProblemKind::kNotANumber
+                ? ", where a value is not a number"
+                : ", where the input ends";
+  }
+  return text;
 }
 
 void TimingSource::tellWhatTheWalkFound() {
@@ -173,11 +382,18 @@ void TimingSource::tellWhatTheWalkFound() {
 // arithmetic does.
 void TimingSource::noteStop(const char* failure) {
   TimingSource& source = *walking;
-  const std::string header(source.record_.header.data());
+  std::string text(1, '"');
+  text += source.record_.header.data();
+  text += "\" cannot be converted: ";
+  text += describeStop(source.record_);
+  // A line period of 0 stops the first vertical count, unless a horizontal
+  // one stopped before it.
+  if (source.checks_ && source.record_.linePeriodUs == 0 &&
+      text.ends_with(" has no count")) {
+    text += source.whyTheLinePeriodIsZero();
+  }
   source.report_.noteAlways(
-      {source.checks_ ? source.checks_->recordLine() : 0, 0},
-      "\"" + header +
-          "\" cannot be converted: " + describeStop(source.record_));
+      {source.checks_ ? source.checks_->recordLine() : 0, 0}, text);
   setFloatingPointStopHandler(source.previousStop_);
   source.notesStop_ = false;
   stopOnFloatingPointFailure(failure);

@@ -2,13 +2,16 @@
 #ifndef VORELTA_DRIVER_TIMING_SOURCE_H_
 #define VORELTA_DRIVER_TIMING_SOURCE_H_
 
+#include <array>
 #include <optional>
 
 #include "checks/record_checks.h"
+#include "driver/notation_guess.h"
 #include "driver/reporter.h"
 #include "mode/notation.h"
 #include "text/input_stream.h"
 #include "timing/arithmetic.h"
+#include "timing/reader.h"
 #include "timing/records.h"
 
 namespace vorelta {
@@ -21,7 +24,7 @@ namespace vorelta {
 ///
 /// While `report` listens, the records' problems are told as they are met
 /// (RecordChecks), and finish() tells why the walk ended early, or that
-/// there was no record; a file saved as UTF-16 is told at once. Unless the
+/// there was no record. Unless the
 /// report is quiet, a floating-point stop is preceded by a note that names
 /// the record and the value that stop it.
 class TimingSource final : public ModeSource {
@@ -40,6 +43,10 @@ class TimingSource final : public ModeSource {
   /// tell of it; finding the line costs the walk a little.
   void placeModes() { placesModes_ = true; }
 
+  /// Where a value that does not read ends the walk, its warning says
+  /// what is left: the records of the rest of the input, read to its end
+  /// for them. Not for a terminal, where the rest is still to be typed.
+  void countRecordsLeft() { countsRecordsLeft_ = true; }
   /// Gives a record whose digits leave counts open the clock and counts of
   /// the one standard mode that fits every value (RecordChecks::
   /// standardFit), with a note; the checks run for it even when the report
@@ -60,7 +67,16 @@ class TimingSource final : public ModeSource {
   static void tellWhatTheWalkFound();
 
  private:
+  class Watch;
   [[noreturn]] static void noteStop(const char* failure);
+  void tellLookAlike(int number, LookAlike which);
+  void noteLinePeriodZero(uint64_t start);
+  std::string whyTheLinePeriodIsZero() const;
+  void tell(const RecordProblem& problem);
+  void tellStop(RecordProblem problem);
+  std::string recordsLeft();
+  void lookAtSkippedLine();
+  void lookAtFirstRecord();
   void snap(ModeRecord& mode);
 
   InputStream& in_;
@@ -70,9 +86,23 @@ class TimingSource final : public ModeSource {
   std::optional<RecordChecks> checks_;
   VerticalCounts vertical_;
   long records_ = 0;
-  bool utf16_ = false;
   bool notesStop_ = false;
   bool placesModes_ = false;
+  bool countsRecordsLeft_ = false;
+  // The lines before the first record, for what the text looks like when
+  // it holds none.
+  NotationGuess guess_;
+  // A value that did not read ends the walk: its warning waits for the
+  // end of the record, where what is left is known.
+  std::optional<RecordProblem> stop_;
+  // The look-alike characters read as they show: the first of each kind is
+  // told, the others counted.
+  std::array<long, kLookAlikeCount> lookAlikes_{};
+  // What stopped the reading of the record at hand, and where its line
+  // period was read as 0: for the note of a floating-point stop.
+  std::optional<RecordProblem> readingStop_;
+  std::optional<TextLocation> linePeriodZeroAt_;
+  uint64_t linePeriodStart_ = 0;
   bool snaps_ = false;
   ProblemHandler unheard_;  // for checks that run only to snap
   // The stop handler before the walk's, put back after it, and called by

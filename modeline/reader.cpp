@@ -165,6 +165,14 @@ class LineReading {
 
   // A clock in MHz: digits, with a point and decimals or without; exact to
   // the Hz.
+  void beyondClock(const Token& token) {
+    std::string message("the clock ");
+    message += token.text;
+    message += " MHz is beyond ";
+    message += kLargestModelineClockText;
+    problem(token.column, message);
+  }
+
   bool readClock(size_t at, int64_t& hertz) {
     if (missing(at, "clock")) return false;
     const Token& token = tokens_[at];
@@ -189,9 +197,7 @@ class LineReading {
     size_t firstDigit = whole.find_first_not_of('0');
     if (firstDigit == std::string_view::npos) firstDigit = whole.size();
     if (whole.size() - firstDigit > kLongestModelineWhole) {
-      problem(token.column, std::string("the clock ") + std::string(text) +
-                                " MHz is beyond " +
-                                std::to_string(kLargestModelineValue) + " MHz");
+      beyondClock(token);
       return false;
     }
     int64_t value = 0;
@@ -214,6 +220,11 @@ class LineReading {
                              "to " +
                              clockMegahertzText(rounded) + " MHz"});
     }
+    // Rounded to the Hz, the largest clock can round up past the limit.
+    if (value > kLargestModelineClockHz) {
+      beyondClock(token);
+      return false;
+    }
     hertz = value;
     return true;
   }
@@ -232,9 +243,12 @@ class LineReading {
     size_t firstDigit = text.find_first_not_of('0');
     if (firstDigit == std::string_view::npos) firstDigit = text.size();
     if (text.size() - firstDigit > kLongestModelineWhole) {
-      problem(token.column, std::string(name) + " " + std::string(text) +
-                                " is beyond " +
-                                std::to_string(kLargestModelineValue));
+      std::string message(name);
+      message += " ";
+      message += text;
+      message += " is beyond ";
+      message += kLargestModelineCountText;
+      problem(token.column, message);
       return false;
     }
     count = 0;

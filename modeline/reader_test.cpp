@@ -175,9 +175,16 @@ const ProblemCase kProblemCases[] = {
     {"Modeline \"m 25.175 640", 10,
      "the name's closing quote is missing; the line is skipped"},
     {"\"m\" 1234567890 640 656 752 800 480 490 492 525", 5,
-     "the clock 1234567890 MHz is beyond 999999999 MHz; the line is skipped"},
+     "the clock 1234567890 MHz is beyond 999999999.999999 MHz, the largest "
+     "clock a modeline holds; the line is skipped"},
+    {"Modeline \"x\" 999999999.9999995 1920 2008 2052 2200 1080 1084 1089 "
+     "1125",
+     14,
+     "the clock 999999999.9999995 MHz is beyond 999999999.999999 MHz, the "
+     "largest clock a modeline holds; the line is skipped"},
     {"\"m\" 1 640 656 752 8000000000 480 490 492 525", 19,
-     "htotal 8000000000 is beyond 999999999; the line is skipped"},
+     "htotal 8000000000 is beyond 999999999, the largest count a modeline "
+     "holds; the line is skipped"},
 };
 
 TEST(ModelineReaderTest, ALineThatLooksLikeAModelineButDoesNotReadIsSkipped) {

@@ -50,10 +50,17 @@ constexpr std::string_view spellingOf(ModelineFlag flag) {
   return {};
 }
 
-/// A count, and the clock's whole MHz, have at most this many digits.
+/// The limits of a modeline's values, the same for the reader and the
+/// writer: a count (a total too) has at most nine digits, and the clock at
+/// most nine digits of whole MHz and six decimals, to the Hz.
 inline constexpr size_t kLongestModelineWhole = 9;
-/// The largest count, and the largest whole part of the clock in MHz.
-inline constexpr int64_t kLargestModelineValue = 999'999'999;
+inline constexpr int64_t kLargestModelineCount = 999'999'999;
+inline constexpr int64_t kLargestModelineClockHz = 999'999'999'999'999;
+/// How the messages of the reader and the writer name the limits.
+inline constexpr std::string_view kLargestModelineCountText =
+    "999999999, the largest count a modeline holds";
+inline constexpr std::string_view kLargestModelineClockText =
+    "999999999.999999 MHz, the largest clock a modeline holds";
 /// The clock's decimals kept exactly: to the Hz.
 inline constexpr size_t kModelineClockDecimals = 6;
 

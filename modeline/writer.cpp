@@ -51,6 +51,13 @@ std::string nameOf(const ModeRecord& mode) {
   return name;
 }
 
+std::string beyondCount(int64_t value) {
+  std::string text = std::to_string(value);
+  text += " is beyond ";
+  text += kLargestModelineCountText;
+  return text;
+}
+
 }  // namespace
 
 ModelineText modelineFor(const ModeRecord& mode) {
@@ -64,18 +71,17 @@ ModelineText modelineFor(const ModeRecord& mode) {
       return {"", "a negative count makes no modeline, whose counts increase"};
     }
   }
-  // The clock's whole MHz, as the reader takes them.
-  if (mode.pixelClockKHz / 1000 > kLargestModelineValue) {
-    return {"", "the pixel clock " + clockMegahertzText(mode) +
-                    " MHz is beyond " + std::to_string(kLargestModelineValue) +
-                    " MHz, the largest a modeline is read with"};
+  // The clock to the Hz, as the reader takes it.
+  if (mode.pixelClockKHz > kLargestModelineClockHz / 1000 ||
+      mode.pixelClockKHz * 1000 + mode.pixelClockHz > kLargestModelineClockHz) {
+    std::string problem = "the pixel clock ";
+    problem += clockMegahertzText(mode);
+    problem += " MHz is beyond ";
+    problem += kLargestModelineClockText;
+    return {"", problem};
   }
   for (int64_t value : std::span(values).subspan(1)) {
-    if (value > kLargestModelineValue) {
-      return {"", std::to_string(value) + " is beyond " +
-                      std::to_string(kLargestModelineValue) +
-                      ", the largest value a modeline is read with"};
-    }
+    if (value > kLargestModelineCount) return {"", beyondCount(value)};
   }
   const FrameCounts frame = frameCountsOf(mode);
   if (frame.backPorch < 0) {
@@ -89,10 +95,10 @@ ModelineText modelineFor(const ModeRecord& mode) {
   const int64_t hSyncStart = mode.hDisp + mode.hFrontPorch;
   const int64_t hSyncEnd = hSyncStart + mode.hSync;
   const int64_t hTotal = hSyncEnd + mode.hBackPorch;
-  if (hTotal > kLargestModelineValue || vTotal > kLargestModelineValue) {
-    return {"", "the total of " + std::to_string(std::max(hTotal, vTotal)) +
-                    " is beyond " + std::to_string(kLargestModelineValue) +
-                    ", the largest value a modeline is read with"};
+  if (hTotal > kLargestModelineCount || vTotal > kLargestModelineCount) {
+    std::string problem = "the total of ";
+    problem += beyondCount(std::max(hTotal, vTotal));
+    return {"", problem};
   }
 
   ModelineText line;

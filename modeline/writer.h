@@ -28,9 +28,8 @@ struct ModelineText {
 };
 
 /// No modeline for a mode with a negative clock or count, whose X counts
-/// would not increase, or with a count, total or whole MHz of the clock
-/// beyond kLargestModelineValue (modeline/vocabulary.h), the most the
-/// reader takes.
+/// would not increase, or with a count, total or clock beyond the limits
+/// of modeline/vocabulary.h, which the reader takes too.
 ModelineText modelineFor(const ModeRecord& mode);
 
 }  // namespace vorelta

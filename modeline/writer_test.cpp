@@ -79,6 +79,33 @@ TEST(ModelineWriterTest, ANegativeCountMakesNoModeline) {
   EXPECT_FALSE(line.problem.empty());
 }
 
+// What the writer writes at a limit the reader reads back; one past it
+// neither takes, and both say so in the same words.
+TEST(ModelineWriterTest, TheLimitsAreTheReaders) {
+  ModeRecord fastest = mode1080p();
+  fastest.pixelClockKHz = 999'999'999'999;
+  fastest.pixelClockHz = 999;
+  ModeRecord widest = mode1080p();
+  widest.hBackPorch = 999'999'999 - 2052;
+  for (const ModeRecord& mode : {fastest, widest}) {
+    const std::string text = modelineFor(mode).text;
+    const ModelineLine read = readModeline(text.substr(text.find('\n') + 1));
+    ASSERT_TRUE(read.mode) << text;
+    EXPECT_EQ(read.mode->pixelClockKHz, mode.pixelClockKHz);
+    EXPECT_EQ(read.mode->pixelClockHz, mode.pixelClockHz);
+    EXPECT_EQ(read.mode->hBackPorch, mode.hBackPorch);
+  }
+  fastest.pixelClockKHz = 1'000'000'000'000;
+  fastest.pixelClockHz = 0;
+  ++widest.hBackPorch;
+  EXPECT_EQ(modelineFor(fastest).problem,
+            "the pixel clock 1000000000.000 MHz is beyond 999999999.999999 "
+            "MHz, the largest clock a modeline holds");
+  EXPECT_EQ(modelineFor(widest).problem,
+            "the total of 1000000000 is beyond 999999999, the largest count "
+            "a modeline holds");
+}
+
 TEST(ModelineWriterTest, ADoubleQuoteInTheNameBecomesASingleOne) {
   const std::string text = modelineFor(mode1080p("[a \"b\"]")).text;
   const ModelineLine read = readModeline(text.substr(text.find('\n') + 1));

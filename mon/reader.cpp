@@ -151,7 +151,7 @@ class RecordBuilder {
   // Keeps the first problem met.
   void fail(long line, size_t column, std::string message) {
     if (!problem_) {
-      problem_ = MonitorProblem{line, static_cast<long>(column), message};
+      problem_ = MonitorProblem{line, static_cast<long>(column), message, {}};
     }
   }
 
@@ -162,7 +162,10 @@ class RecordBuilder {
              "record has no " + std::string(kMonitorKeys[key].name) + " line");
       }
     }
-    if (problem_) return *problem_;
+    if (problem_) {
+      problem_->header = record_.mode.header.data();
+      return *problem_;
+    }
     return record_;
   }
 
@@ -219,6 +222,7 @@ bool MonitorReader::peekLine() {
   if (pending_) return true;
   if (!in_.good() || in_.peek() == InputStream::kEnd) return false;
   readLine();
+  if (look_) look_(line_);
   pending_ = true;
   pendingLine_ = ++linesRead_;
   return true;

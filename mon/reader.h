@@ -3,9 +3,11 @@
 #define VORELTA_MON_READER_H_
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "mode/mode.h"
@@ -27,6 +29,7 @@ struct MonitorProblem {
   long line = 0;
   long column = 0;  // from 1; 0 for the whole line
   std::string message;
+  std::string header;  // of the record passed over, up to a NUL in it
 };
 
 /// Reads the records of an MGA.MON file one by one, from a stream read by
@@ -45,6 +48,12 @@ struct MonitorProblem {
 class MonitorReader {
  public:
   explicit MonitorReader(InputStream& in) : in_(in) {}
+
+  /// Shows `look` every line as it is read (its first kLongestLine
+  /// characters), until it is set to nothing.
+  void showLinesTo(std::function<void(std::string_view)> look) {
+    look_ = std::move(look);
+  }
 
   /// The most characters of a line that are kept; blanks beyond them are
   /// passed over, anything else makes the line too long.
@@ -66,6 +75,7 @@ class MonitorReader {
   bool pendingIsHeader() const { return !line_.empty() && line_[0] == '['; }
 
   InputStream& in_;
+  std::function<void(std::string_view)> look_;
   std::string line_;  // the pending line, at most kLongestLine characters
   bool pending_ = false;
   bool cut_ = false;  // characters other than blanks went beyond line_

@@ -197,13 +197,15 @@ TEST(CliTest, NoColorLeavesOutEverySequenceAndNothingElse) {
 
 TEST(CliTest, EndOfInputAtThePromptSaysNoFileWasNamed) {
   ScopedTempDir dir;
+  const std::string named =
+      "vorelta: no timing file named (\"missing.txt\" names no file)\n";
   struct Case {
     std::vector<std::string> environment;
     std::string end;
   };
   const Case cases[] = {
-      {{}, kPromptWords + "\033[1;37m\033[0m\n" + kNoFileNamed},
-      {{"NO_COLOR=1"}, kPromptWords + "\n" + kNoFileNamed},
+      {{}, kPromptWords + "\033[1;37m\033[0m\n" + named},
+      {{"NO_COLOR=1"}, kPromptWords + "\n" + named},
   };
   for (const Case& c : cases) {
     RunOptions options;

@@ -65,12 +65,14 @@ TEST(DecodeProgramTest, ARecordNotDecodedWarnsAndTheRunEndsWithStatusOne) {
   const Case cases[] = {
       {{"--decode", "in.mon"},
        "",
-       progress("in.mon") + "in.mon:5:14: warning: H_SYNC is not a whole "
-                            "number\n"},
+       progress("in.mon") +
+           "in.mon:5:14: warning: H_SYNC is not a whole "
+           "number; \"[640x480 @ 60 Hz, VGA]\" is not converted\n"},
       {{"-dq", "in.mon"}, "", progress("in.mon")},
       {{"-d", "-"},
        input,
-       progress("-") + "-:5:14: warning: H_SYNC is not a whole number\n"},
+       progress("-") + "-:5:14: warning: H_SYNC is not a whole number; "
+                       "\"[640x480 @ 60 Hz, VGA]\" is not converted\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
@@ -96,12 +98,13 @@ TEST(DecodeProgramTest, ALongLineFitsInLittleMemory) {
     std::string errEnd;
   };
   const Case cases[] = {
-      {line, 0, ""},
+      {line, 0, "in.mon: warning: no record\n"},
       {"[" + line, 1,
-       "in.mon:1:80: warning: header longer than 79 "
-       "characters\n"},
+       "in.mon:1:80: warning: header longer than 79 characters; \"[" +
+           line.substr(0, 78) + "\" is not converted\n"},
       {"[640x480]\nH_DISP = " + line, 1,
-       "in.mon:2:256: warning: line longer than 255 characters\n"},
+       "in.mon:2:256: warning: line longer than 255 characters; "
+       "\"[640x480]\" is not converted\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -133,18 +136,23 @@ TEST(DecodeProgramTest, WhatWouldNotComeBackIsTold) {
   const Case cases[] = {
       {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 0.1234567"),
        "in.mon:13: warning: INTERLACE_ENABLE = 0.1234567 would come back as "
-       "0.123457\n"},
+       "0.123457; "
+       "\"[640x480 @ 60 Hz, VGA]\" is not converted\n"},
       {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 00"),
-       "in.mon:13: warning: INTERLACE_ENABLE = 00 would come back as 0\n"},
+       "in.mon:13: warning: INTERLACE_ENABLE = 00 would come back as 0; "
+       "\"[640x480 @ 60 Hz, VGA]\" is not converted\n"},
       {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 1.0"),
-       "in.mon:13: warning: INTERLACE_ENABLE = 1.0 would come back as 1\n"},
+       "in.mon:13: warning: INTERLACE_ENABLE = 1.0 would come back as 1; "
+       "\"[640x480 @ 60 Hz, VGA]\" is not converted\n"},
       {changed("H_DISP     = 640", "H_DISP     = 0640"),
-       "in.mon:3:14: warning: H_DISP = 0640 would come back as 640\n"},
+       "in.mon:3:14: warning: H_DISP = 0640 would come back as 640; "
+       "\"[640x480 @ 60 Hz, VGA]\" is not converted\n"},
       {changed("V_SYNC     = 2", "V_SYNC     = -0"),
-       "in.mon:10:14: warning: V_SYNC = -0 would come back as 0\n"},
+       "in.mon:10:14: warning: V_SYNC = -0 would come back as 0; "
+       "\"[640x480 @ 60 Hz, VGA]\" is not converted\n"},
       {changed("[640x480", std::string("[640\0x480", 9)),
        "in.mon:1:5: warning: the header holds a NUL, where it would end when "
-       "converted back: \"[640\"\n"},
+       "converted back: \"[640\"; \"[640\" is not converted\n"},
       {changed("[640x480", "[640\x01\x0b\x0c\x1b\x7fx480"), ""},
       {changed("INTERLACE_ENABLE = 0", "INTERLACE_ENABLE = 0.000001"), ""},
   };

@@ -139,6 +139,64 @@ TEST(NotationProgramTest, CvtAndGtfOutputConverts) {
             std::string::npos);
 }
 
+// The modes that xrandr --verbose lists convert as their modelines do.
+TEST(NotationProgramTest, XrandrModeListingsReadAsModelines) {
+  ScopedTempDir dir;
+  dir.write("xrandr.txt",
+            "HDMI-1 connected primary 1920x1080+0+0 (0x48) normal\n"
+            "  1920x1080 (0x48) 148.500MHz +HSync +VSync *current "
+            "+preferred\n"
+            "        h: width  1920 start 2008 end 2052 total 2200 skew    0 "
+            "clock  67.50KHz\n"
+            "        v: height 1080 start 1084 end 1089 total 1125           "
+            "clock  60.00Hz\n");
+  dir.write("modeline.txt",
+            "Modeline \"1920x1080\" 148.5 1920 2008 2052 2200 1080 1084 1089 "
+            "1125 +hsync +vsync\n");
+  const RunResult listed =
+      runProgram(dir.path(), {"--from", "modeline", "xrandr.txt"});
+  const RunResult modeline =
+      runProgram(dir.path(), {"--from", "modeline", "modeline.txt"});
+  EXPECT_EQ(listed.out, modeline.out);
+  EXPECT_TRUE(listed.out.starts_with("[1920x1080]\r\nPIXEL_CLK  = 148500"));
+  EXPECT_TRUE(endsWith(listed.err, progress("xrandr.txt"))) << listed.err;
+  EXPECT_EQ(listed.status, 0);
+}
+
+// A text with nothing of the notation asked for says so, and what it
+// looks like.
+TEST(NotationProgramTest, NothingOfTheNotationReadIsTold) {
+  ScopedTempDir dir;
+  dir.write("cvt.txt", readFile(kFixtures + "/cvt.txt"));
+  dir.write("vga.mon", readFile(kExamples + "/vga.mon"));
+  dir.write("notes.txt", "nothing here\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{"--from", "mon", "cvt.txt"},
+       "cvt.txt: warning: no record; it looks like modelines; read them with "
+       "--from modeline\n"},
+      {{"--from", "modeline", "vga.mon"},
+       "vga.mon: warning: no modeline; it looks like MGA.MON records; read "
+       "them with --from mon\n"},
+      {{"--from", "modeline", "notes.txt"},
+       "notes.txt: warning: no modeline\n"},
+      {{"-d", "notes.txt"}, "notes.txt: warning: no record\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    std::vector<std::string> strict = c.arguments;
+    strict.insert(strict.begin(), "--strict");
+    const RunResult r = runProgram(dir.path(), c.arguments);
+    EXPECT_TRUE(endsWith(r.err, c.warning)) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(runProgram(dir.path(), strict).status, 2);
+  }
+}
+
 TEST(NotationProgramTest, ModelinesThatDoNotReadWarnAndEndWithStatusOne) {
   ScopedTempDir dir;
   dir.write("xorg.conf",

@@ -30,6 +30,14 @@ namespace {
 // What a prompt answered by the end of the input leaves.
 const std::string kGivenUp = kPrompt + kAnswered + "\n" + kNoFileNamed;
 
+// The same after a first argument that names no file: it is told, and named
+// again at the end.
+std::string givenUpAfter(const std::string& argument) {
+  return "vorelta: warning: \"" + argument + "\" names no file\n" + kPrompt +
+         kAnswered + "\nvorelta: no timing file named (\"" + argument +
+         "\" names no file)\n";
+}
+
 std::string noSuchFile(const std::string& word) {
   return std::string("\n") + kBell + kBrightCyan + "ERROR:  '" + kBrightWhite +
          word + kBrightCyan + "'  does not exist!" + kBrightYellow + "\n\n";
@@ -101,11 +109,17 @@ TEST(ProgramTest, PromptsUntilAWordNamesAFile) {
        "\n\n \t\r\n\v\f  good.txt\n",
        kPrompt + kAnswered + progress("good.txt"),
        true},
-      {"a first argument naming nothing goes straight to the prompt",
+      {"a first argument naming nothing is told, then the prompt",
        {"missing.txt"},
        "good.txt\n",
-       kPrompt + kAnswered + progress("good.txt"),
+       "vorelta: warning: \"missing.txt\" names no file\n" + kPrompt +
+           kAnswered + progress("good.txt"),
        true},
+      {"the end of the input names the file named again",
+       {"missing.txt"},
+       "",
+       givenUpAfter("missing.txt"),
+       false},
       {"a last word without a line end is tried",
        {},
        "missing.txt\ngood.txt",
@@ -158,13 +172,14 @@ TEST(ProgramTest, PromptsUntilAWordNamesAFile) {
 
 // A run whose argument matched the file `converted`, shown as `shown`, or
 // (both null) matched nothing, so that the empty input ended the prompt.
-void expectMatch(const RunResult& r, const char* shown, const char* converted) {
+void expectMatch(const RunResult& r, const std::string& argument,
+                 const char* shown, const char* converted) {
   if (shown != nullptr) {
     EXPECT_EQ(r.err, kBanner + progress(shown));
     EXPECT_EQ(r.out, recordOutput("[" + std::string(converted) + "]"));
     EXPECT_EQ(r.status, 0);
   } else {
-    EXPECT_EQ(r.err, kBanner + kGivenUp);
+    EXPECT_EQ(r.err, kBanner + givenUpAfter(argument));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }
@@ -330,7 +345,7 @@ TEST(ProgramTest, MatchesTheFirstArgumentAgainstDirectoryEntries) {
       dir.write(f, recordText("[" + f + "]"));
     }
     for (const auto& [name, target] : c.links) dir.makeSymlink(name, target);
-    expectMatch(run(dir, {c.argument}), c.shown, c.converted);
+    expectMatch(run(dir, {c.argument}), c.argument, c.shown, c.converted);
   }
 }
 
@@ -414,7 +429,7 @@ TEST(ProgramTest, MatchesAsWindowsDoes) {
       dir.write(name, recordText("[" + name + "]"));
       if (!attributes.empty()) setWindowsAttributes(dir, name, attributes);
     }
-    expectMatch(run(dir, {c.argument}), c.shown, c.converted);
+    expectMatch(run(dir, {c.argument}), c.argument, c.shown, c.converted);
   }
 }
 
@@ -837,7 +852,7 @@ TEST(ProgramTest, HoldsInHostileSurroundings) {
        Needs::kRoot,
        makeUnlistableDirectory,
        {"shared/t.*"},
-       kGivenUp,
+       givenUpAfter("shared/t.*"),
        "",
        1},
       {"a FIFO put in place of the file found",

@@ -119,15 +119,33 @@ std::vector<Case> faultyRecords() {
        w + "10:22: warning: \"H back porch (us)\" value is not a number "
            "(\"~1.907\"); H_BPORCH (after \"=\" no. 9) stays 0, and so does "
            "every value after it\n"},
-      {"a no-break space from a PDF is named",
+      // Text pasted from a PDF: what shows as a blank or a minus is read so.
+      {"a no-break space before a value is read as a space",
        afterACleanOne(25,
                       "Line period (us)   = \xC2\xA0"
                       "31.778"),
-       w + "25:22: warning: \"Line period (us)\" value is not a number "
-           "(\"\xC2\xA0"
-           "31.778\" (with U+00A0, a no-break space)); the line "
-           "period (after \"=\" no. 4) keeps the previous record's value, "
-           "31.778, and so does every value after it\n"},
+       w + "25:22: warning: a no-break space (U+00A0) before the line period "
+           "(after \"=\" no. 4) is read as a space\n"},
+      {"a thin space after white space, in Latin-1 a no-break space",
+       afterACleanOne(28, "H front porch (us) = \xE2\x80\x89\t\xA0 0.636"),
+       w +
+           "28:22: warning: a thin space (U+2009) before H_FPORCH (after "
+           "\"=\" no. 7) is read as a space\n" +
+           w +
+           "28:26: warning: a no-break space in Latin-1 (the byte A0) "
+           "before H_FPORCH (after \"=\" no. 7) is read as a space\n"},
+      {"a minus sign for a polarity, after a narrow no-break space",
+       afterACleanOne(31, "H polarity         =\xE2\x80\xAF\xE2\x88\x92"),
+       w +
+           "31:21: warning: a narrow no-break space (U+202F) before "
+           "H_SYNC_POL (after \"=\" no. 10) is read as a space\n" +
+           w +
+           "31:24: warning: a minus sign (U+2212) as H_SYNC_POL (after \"=\" "
+           "no. 10) is read as \"-\"\n"},
+      {"an en dash for a polarity",
+       afterACleanOne(38, "V polarity         = \xE2\x80\x93"),
+       w + "38:22: warning: an en dash (U+2013) as V_SYNC_POL (after \"=\" "
+           "no. 17) is read as \"-\"\n"},
       {"a comma after an exponent is no decimal comma",
        afterACleanOne(39, "Interlace          = 1e1,5"),
        w + "39:22: warning: \"Interlace\" value \"1e1,5\" has a comma after "
@@ -360,8 +378,9 @@ TEST(WarningsTest, OtherFailuresWinOverStrict) {
   // The note about the record comes before the stop's message.
   const std::string note =
       "stop.txt:21: note: \"[B]\" cannot be converted: V_BPORCH 1048.67 us "
-      "over a line period of 0 us has no count\nFloating point error: "
-      "Divide by 0.\nAbnormal program termination\n";
+      "over a line period of 0 us has no count; the line period is written "
+      "as 0 at line 25, column 22\nFloating point error: Divide by 0.\n"
+      "Abnormal program termination\n";
   EXPECT_NE(stop.err.find(note), std::string::npos) << stop.err;
 }
 
@@ -413,7 +432,30 @@ TEST(WarningsTest, FixtureFiles) {
        "indented_header.txt: warning: no record: no line begins with "
        "\"[\"\n"},
       {"utf16.txt",
-       "utf16.txt: warning: saved as UTF-16; save it as UTF-8 or ASCII\n"},
+       "utf16.txt: note: saved as UTF-16 (little-endian); read as its "
+       "characters\n",
+       0},
+      // Another notation where timing records are read.
+      {"modelines.txt",
+       "modelines.txt: warning: no record: no line begins with \"[\"; it "
+       "looks like modelines; read them with --from modeline\n"},
+      {"edid_hex.txt",
+       "edid_hex.txt: warning: no record: no line begins with \"[\"; it "
+       "looks like an EDID; read it with --from edid\n"},
+      {"mga_mon.txt",
+       "mga_mon.txt:4: warning: \"[640x480 @ 60 Hz, VGA]\" is an MGA.MON "
+       "record; read MGA.MON with -d\n"
+       "mga_mon.txt:14:14: warning: \"V_BPORCH\" value \"33\" is not \"+\" "
+       "or \"-\"; H_SYNC_POL is \"?\"\n"
+       "mga_mon.txt:18:1: warning: the input ends inside the record; "
+       "V_FPORCH and every value after it stay 0\n"},
+      // A line left out of the second of three records: the third is lost.
+      {"missing_line.txt",
+       "missing_line.txt:31:30: warning: \"H sync polarity\" value is not a "
+       "number (\"+\"); H_BPORCH (after \"=\" no. 9) keeps the previous "
+       "record's value, 1.907, and so does every value after it; the "
+       "conversion ends here: 1 more record (\"[1024x768 @ 60 Hz, VESA "
+       "DMT]\" at line 41) is not converted\n"},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -430,6 +472,79 @@ TEST(WarningsTest, FixtureFiles) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(strict.status, c.strict);
   }
+}
+
+// `text` (ASCII but for the characters given as \u) in UTF-16, big-endian,
+// with its byte-order mark.
+std::string utf16BigEndian(const std::u16string& text) {
+  std::string bytes = "\xFE\xFF";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit >> 8);
+    bytes += static_cast<char>(unit & 0xFF);
+  }
+  return bytes;
+}
+
+// Every reader of text reads UTF-16 as the same text in bytes would read;
+// its characters beyond U+00FF are told.
+TEST(WarningsTest, EveryNotationReadsUtf16) {
+  const std::string mon =
+      readFile(std::string(VORELTA_EXAMPLES_DIR) + "/vga.mon");
+  const std::u16string modeline =
+      u"# \u2212 cvt 640 480\nModeline \"640x480\" 25.175 640 656 752 800 "
+      u"480 490 492 525 -hsync -vsync\n";
+  std::u16string monText(mon.begin(), mon.end());
+  struct Case {
+    std::vector<std::string> options;
+    std::string utf16;
+    std::string bytes;
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {{"-d"}, utf16BigEndian(monText), mon, ""},
+      {{"--from", "modeline"},
+       utf16BigEndian(modeline),
+       "# \xE2\x88\x92 cvt 640 480\nModeline \"640x480\" 25.175 640 656 752 "
+       "800 480 490 492 525 -hsync -vsync\n",
+       "in.txt:1:3: warning: 1 character beyond U+00FF (U+2212) is read as "
+       "UTF-8 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    ScopedTempDir dir;
+    dir.write("in.txt", c.utf16);
+    dir.write("bytes.txt", c.bytes);
+    std::vector<std::string> utf16Run = c.options;
+    utf16Run.push_back("in.txt");
+    std::vector<std::string> bytesRun = c.options;
+    bytesRun.push_back("bytes.txt");
+    const RunResult read = runProgram(dir.path(), utf16Run);
+    const RunResult quiet = runProgram(dir.path(), bytesRun);
+    EXPECT_EQ(read.out, quiet.out);
+    EXPECT_NE(read.err.find("in.txt: note: saved as UTF-16 (big-endian); read "
+                            "as its characters\n" +
+                            c.warnings),
+              std::string::npos)
+        << read.err;
+    EXPECT_EQ(read.status, 0);
+  }
+}
+
+// The records after a value that does not read are counted as the walk
+// would find them: a "[" after 255 characters of a line begins one too.
+TEST(WarningsTest, TheRecordsAfterAStopAreCounted) {
+  const Runs runs =
+      runAll(record("[A]", 10, "H back porch (us)  = ~1.907") + "\n" +
+             record("[B]") + std::string(255, '.') + record("[C]"));
+  EXPECT_EQ(runs.plain.err,
+            runs.quiet.err +
+                "modes.txt:10:22: warning: \"H back porch (us)\" value is not "
+                "a number (\"~1.907\"); H_BPORCH (after \"=\" no. 9) stays 0, "
+                "and so does every value after it; the conversion ends here: "
+                "2 more records (the first \"[B]\" at line 21) are not "
+                "converted\n");
+  EXPECT_EQ(runs.plain.out, runs.quiet.out);
+  EXPECT_EQ(runs.strict.status, 2);
 }
 
 TEST(WarningsTest, TheStopAtAQuitLine) {
@@ -535,6 +650,36 @@ TEST(WarningsTest, ANoteBeforeAFloatingPointStop) {
       << plain.err;
   EXPECT_TRUE(quiet.err.ends_with("\n\n" + stop)) << quiet.err;
   EXPECT_EQ(plain.out, quiet.out);
+}
+
+// A line period of 0 stops the run: the note says where that 0 comes from.
+TEST(WarningsTest, TheNoteOfAStopSaysWhyTheLinePeriodIsZero) {
+  struct Case {
+    std::string input;
+    std::string why;
+  };
+  const Case cases[] = {
+      {record("[A]", 5, "Line period (us)   = ~31.778"),
+       "the line period at line 5, column 22 is not a number, so it stays 0"},
+      {record("[A]", 2, "Pixel clock (MHz)  = ~25.175"),
+       "the line period is not read, so it stays 0: the reading of the "
+       "record stops at line 2, column 22, where a value is not a number"},
+      {"[A]\nPixel clock (MHz)  = 25.175\n",
+       "the line period is not read, so it stays 0: the reading of the "
+       "record stops at line 3, column 1, where the input ends"},
+      {record("[A]", 5, "Line period (us)   = 0.0e-3"),
+       "the line period is written as 0 at line 5, column 22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Runs runs = runAll(c.input);
+    EXPECT_EQ(runs.plain.status, 3);
+    const size_t note = runs.plain.err.find("modes.txt:1: note: ");
+    ASSERT_NE(note, std::string::npos) << runs.plain.err;
+    const std::string line =
+        runs.plain.err.substr(note, runs.plain.err.find('\n', note) - note);
+    EXPECT_TRUE(line.ends_with("has no count; " + c.why)) << line;
+  }
 }
 
 }  // namespace

@@ -120,6 +120,23 @@ std::string InputStream::lookAhead(size_t count, bool (*stop)(char)) {
   return text;
 }
 
+std::string InputStream::lookAheadLines(size_t count, int lines) {
+  std::string text;
+  for (size_t i = position_; text.size() < count && lines > 0; ++i) {
+    while (i == limit_) {
+      const size_t from = i - position_;
+      if (!readMore()) return text;
+      i = position_ + from;
+    }
+    const char c = buffer_[i];
+    if (c == kCtrlZ) break;
+    if (isDropped(c)) continue;
+    text.push_back(c);
+    if (c == '\n') --lines;
+  }
+  return text;
+}
+
 void InputStream::findSpecials() {
   findCarriageReturn();
   ctrlZAt_ = indexOfFirst(kCtrlZ);

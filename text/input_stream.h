@@ -123,6 +123,9 @@ class InputStream {
   /// end of the input. Consumes nothing, but reads on as far as it must, so
   /// it waits for a pipe or a terminal: for messages, never for reading.
   std::string lookAhead(size_t count, bool (*stop)(char));
+  /// lookAhead up to the end of the `lines`th line from the next character
+  /// on, its line feed included: it waits for no more than those lines.
+  std::string lookAheadLines(size_t count, int lines);
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;

@@ -235,6 +235,24 @@ NumberRead readNumber(InputStream& in, float& field) {
   return false;
 }
 
+namespace {
+bool isLineFeed(char c) { return c == '\n'; }
+}  // namespace
+
+std::optional<LookAlike> lookAlikeAt(InputStream& in, bool polarity) {
+  if (!mayBeLookAlike(in.peek())) return std::nullopt;
+  // Within the line: a look-alike is never cut by a line end, and a
+  // terminal's line is there in full.
+  const std::string ahead = in.lookAhead(3, isLineFeed);
+  for (size_t i = 0; i < kLookAlikes.size(); ++i) {
+    const LookAlikeRow& row = kLookAlikes[i];
+    if ((polarity || !row.isDash) && ahead.starts_with(row.bytes)) {
+      return static_cast<LookAlike>(i);
+    }
+  }
+  return std::nullopt;
+}
+
 // A plain stretch in memory at a time, as in skipWhiteSpace.
 void readText(InputStream& in, HeaderText& text) {
   const size_t capacity = text.size() - 1;

@@ -2,9 +2,11 @@
 #ifndef VORELTA_TIMING_READER_H_
 #define VORELTA_TIMING_READER_H_
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "number/number_value.h"
@@ -155,9 +157,87 @@ inline void readNonBlankChar(InputStream& in, char& field) {
   field = static_cast<char>(in.get());
 }
 
+/// Characters of a text pasted from a PDF or a word processor that show as
+/// a blank or a minus where a number or a polarity is read, and are read as
+/// they show: the spaces as white space before a value, the dashes as the
+/// polarity "-". Nothing else is read so: in labels and units they are
+/// passed over as any text is.
+enum class LookAlike {
+  kNoBreakSpace,        // U+00A0 in UTF-8
+  kLatin1NoBreakSpace,  // the byte A0
+  kThinSpace,           // U+2009
+  kNarrowNoBreakSpace,  // U+202F
+  kMinusSign,           // U+2212
+  kEnDash,              // U+2013
+  kFigureDash,          // U+2012
+};
+inline constexpr int kLookAlikeCount = 7;
+
+struct LookAlikeRow {
+  std::string_view bytes;
+  const char* name;
+  bool isDash;  // read as "-" for a polarity; else a space
+};
+inline constexpr std::array<LookAlikeRow, kLookAlikeCount> kLookAlikes = {{
+    {"\xC2\xA0", "a no-break space (U+00A0)", false},
+    {"\xA0", "a no-break space in Latin-1 (the byte A0)", false},
+    {"\xE2\x80\x89", "a thin space (U+2009)", false},
+    {"\xE2\x80\xAF", "a narrow no-break space (U+202F)", false},
+    {"\xE2\x88\x92", "a minus sign (U+2212)", true},
+    {"\xE2\x80\x93", "an en dash (U+2013)", true},
+    {"\xE2\x80\x92", "a figure dash (U+2012)", true},
+}};
+constexpr const LookAlikeRow& lookAlikeRow(LookAlike which) {
+  return kLookAlikes[static_cast<size_t>(which)];
+}
+
+/// The look-alike space (or, for `polarity`, dash too) that the stream's
+/// next characters are, if any; nothing is consumed.
+std::optional<LookAlike> lookAlikeAt(InputStream& in, bool polarity);
+
+/// A byte that may begin a look-alike: the test of the common path.
+inline bool mayBeLookAlike(int c) { return c >= 0x80; }
+
+/// Where white space ended at a byte that may begin a look-alike space:
+/// consumes each look-alike space and the white space after it, telling
+/// `watch` of each (lookAlike(number, which), when it has that event)
+/// before it is consumed. False, with the flags set as skipWhiteSpace sets
+/// them, when the input ends.
+template <class Watch>
+bool skipLookAlikeSpaces(InputStream& in, Watch& watch, int number) {
+  while (const std::optional<LookAlike> which = lookAlikeAt(in, false)) {
+    if constexpr (requires { watch.lookAlike(number, *which); }) {
+      watch.lookAlike(number, *which);
+    }
+    for (size_t i = 0; i < lookAlikeRow(*which).bytes.size(); ++i) in.get();
+    if (!skipWhiteSpace(in)) return false;
+  }
+  return true;
+}
+
+/// readNonBlankChar for a polarity: look-alike spaces are white space, and
+/// a look-alike dash is read as "-".
+template <class Watch>
+void readPolarityChar(InputStream& in, char& field, Watch& watch, int number) {
+  if (!in.good() || !skipWhiteSpace(in)) return;
+  if (mayBeLookAlike(in.peek())) {
+    if (!skipLookAlikeSpaces(in, watch, number)) return;
+    if (const std::optional<LookAlike> which = lookAlikeAt(in, true)) {
+      if constexpr (requires { watch.lookAlike(number, *which); }) {
+        watch.lookAlike(number, *which);
+      }
+      for (size_t i = 0; i < lookAlikeRow(*which).bytes.size(); ++i) in.get();
+      field = '-';
+      return;
+    }
+  }
+  field = static_cast<char>(in.get());
+}
+
 /// Reads one record into `record`: the header line, then the values found
 /// after the 1st, 4th, 5th, 7th-10th, 12th and 14th-18th "=" that follow
-/// it, then the rest of the last value's line. Performs every step whatever
+/// it, then the rest of the last value's line. Look-alike characters are
+/// read as they show (see LookAlike). Performs every step whatever
 /// the earlier ones met; a field whose value does not read keeps its old
 /// value. Problems show in the stream's flags, and to `watch` as the events
 /// above; the reading is the same whatever watches it.
@@ -175,7 +255,8 @@ void readTimingRecord(InputStream& in, TimingRecord& record, Watch& watch) {
     switch (value.kind) {
       case TimingValueKind::kRealNumber: {
         if (!in.good()) break;
-        if (!skipWhiteSpace(in)) {
+        if (!skipWhiteSpace(in) || (mayBeLookAlike(in.peek()) &&
+                                    !skipLookAlikeSpaces(in, watch, number))) {
           watch.inputEnded(number);
           break;
         }
@@ -188,7 +269,7 @@ void readTimingRecord(InputStream& in, TimingRecord& record, Watch& watch) {
       case TimingValueKind::kPolarity: {
         const bool wasGood = in.good();
         // The code is set anew even when no character was read.
-        readNonBlankChar(in, record.polarityChar);
+        readPolarityChar(in, record.polarityChar, watch, number);
         record.*value.field = polarityFromChar(record.polarityChar);
         if (wasGood) {
           watch.polarity(number, record.polarityChar, record.*value.field);

@@ -487,6 +487,48 @@ TEST(ReaderTest, PolarityCharacters) {
   }
 }
 
+// What shows as a blank or a minus is read so where a value is read, in
+// reads of any size; what only looks like something else is not.
+TEST(ReaderTest, LookAlikesAreReadAsTheyShow) {
+  struct Case {
+    const char* pixelClock;
+    const char* hPolarity;
+    float clock;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {"\xC2\xA0 25.175", "\xE2\x88\x92", 25.175f, kPolarityMinusBits},
+      {"\xE2\x80\x89\xA0\xE2\x80\xAF"
+       "25",
+       "\xA0\xE2\x80\x93", 25, kPolarityMinusBits},
+      {"25", "\xE2\x80\x92", 25, kPolarityMinusBits},
+      {"25", "\xE2\x80\x90", 25, kPolarityOtherBits},  // a hyphen, U+2010
+      {"25", "\xC2\xA0+", 25, kPolarityPlusBits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelClock);
+    for (size_t piece : {size_t{1}, size_t{1} << 20}) {
+      InputStream in = InputStream::fromSource(vorelta_test::piecesOf(
+          vgaRecordWith("[p]", c.pixelClock, c.hPolarity, "+", "0") + "next",
+          {piece}));
+      TimingRecord record;
+      readTimingRecord(in, record);
+      EXPECT_EQ(record.pixelClockMHz, c.clock);
+      EXPECT_EQ(bitsOf(record.hSyncPolarity), c.bits);
+      EXPECT_EQ(record.interlace, 0.0f);
+      EXPECT_EQ(flagsOf(in), "");
+    }
+  }
+  // A minus sign before a number is no sign of it.
+  InputStream in = InputStream::fromText(vgaRecordWith("[p]",
+                                                       "\xE2\x88\x92"
+                                                       "25",
+                                                       "-", "+", "0"));
+  TimingRecord record;
+  readTimingRecord(in, record);
+  EXPECT_EQ(flagsOf(in), "F");
+}
+
 TEST(ReaderTest, LongGapBeforeAnEqualsSign) {
   // 255 characters without an "=" after the line period: the skip stops
   // there and the horizontal display time is read from what stands next.

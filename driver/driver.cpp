@@ -498,6 +498,14 @@ long walkRecords(ModeSource& source, ModeSink& sink, const OutputStream& out,
     if (out.firstError() != 0) break;
   }
   source.finish();
+  if (pick != nullptr && modes == 0 && number > 0) {
+    // A pick that matches nothing would otherwise end the run without a word.
+    std::string message = "--pick keeps none of the ";
+    message += std::to_string(number);
+    message += number == 1 ? " mode" : " modes";
+    message += "; --to list shows their numbers and names";
+    report.warning({}, message, false);
+  }
   return modes;
 }
 

@@ -339,6 +339,13 @@ TEST(NotationProgramTest, NamedModesAndTheListToPickFrom) {
   EXPECT_NE(picked.out.find("[1024x768 @ 60.004 Hz, VORELTA 24, DMT 0x10]"),
             std::string::npos);
   EXPECT_EQ(std::count(picked.out.begin(), picked.out.end(), '['), 2);
+  const RunResult none = runProgram(
+      dir.path(), {"--from", "edid", "--pick", "*VIC 16*", "panel.edid"});
+  EXPECT_EQ(none.out, "");
+  EXPECT_NE(none.err.find("panel.edid: warning: --pick keeps none of the 8 "
+                          "modes; --to list shows their numbers and names\n"),
+            std::string::npos)
+      << none.err;
 }
 
 // Every EDID of a text is read, its modes under its own name; blocks that

@@ -161,7 +161,7 @@ try {
     const want = (await readFile(join(sourceDir, 'examples/dmt.mon'))).toString('utf8');
     await page.waitForFunction((w) => document.getElementById('output').value === w, lf(want));
     assert.equal(await page.inputValue('#direction'), 'convert');
-    assert.match(await page.textContent('#status'), /9 records, exit status 0/);
+    assert.match(await page.textContent('#status'), /^9 records$/);
     assert.equal(await page.locator('#diagnostics li').count(), 0);
   });
 
@@ -248,7 +248,7 @@ try {
     const want = nativeRun(edid, { from: 'edid' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(want.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^8 records, 1 note, exit status 0$/);
+    assert.match(await page.textContent('#status'), /^8 records, 1 note$/);
     assert.match(await page.textContent('#diagnostics li.note'), /^note: 3 modes are named again/);
     assert.ok((await page.inputValue('#input')).startsWith('00 ff ff ff ff ff ff 00 5a 4c'));
     assert.equal(await page.textContent('#download'), 'Download MGA.MON');
@@ -264,7 +264,7 @@ try {
     const modeline = nativeRun(edid, { from: 'edid', to: 'modeline' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(modeline.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^8 records, 1 note, exit status 0$/);
+    assert.match(await page.textContent('#status'), /^8 records, 1 note$/);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.equal(download.suggestedFilename(), 'modelines.txt');
     const saved = join(outDir, 'page-download-modelines.txt');
@@ -276,7 +276,7 @@ try {
     await page.selectOption('#direction', 'edid-mon');
     await page.fill('#input', (await page.inputValue('#input')).replace('00 ff', '00 FF'));
     await page.waitForFunction((w) => document.getElementById('output').value === w &&
-                                      /exit status 0/.test(document.getElementById('status').textContent),
+                                      /^\d+ records?(, \d+ notes?)?$/.test(document.getElementById('status').textContent),
                                lf(want.bytes.toString('utf8')));
     await page.selectOption('#direction', 'decode');
     const dropped = await page.evaluateHandle((base64) => {
@@ -310,7 +310,7 @@ try {
     const want = nativeRun(Buffer.from(modelines), { from: 'modeline' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(want.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^2 records, 1 warning, exit status 1$/);
+    assert.match(await page.textContent('#status'), /^2 records, 1 warning — failed: /);
     assert.match(await page.textContent('#diagnostics li.warning'), /^line 4, column \d+: /);
     await page.click('#diagnostics li.warning button');
     assert.equal(await page.evaluate(() => {
@@ -359,7 +359,7 @@ try {
     });
     assert.equal(selected, commaText.split('\n')[commaLine - 1]);
     await page.check('#strict');
-    await page.waitForFunction(() => /exit status 2/.test(document.getElementById('status').textContent));
+    await page.waitForFunction(() => /warnings treated as errors/.test(document.getElementById('status').textContent));
     await page.uncheck('#strict');
     await page.check('#quiet');
     await page.waitForFunction(() => document.querySelectorAll('#diagnostics li').length === 0);
@@ -391,8 +391,14 @@ try {
     await page.fill('#input', text);
     const item = page.locator('#diagnostics li.stop button');
     await item.waitFor();
-    assert.match(await item.textContent(),
-                 new RegExp(`^line ${stopAt}: Floating point error: .*Abnormal program termination$`));
+    assert.equal(await item.textContent(), `line ${stopAt}: record 2 stopped: the line period reads as 0`);
+    assert.equal(await page.textContent('#status'),
+                 `stopped at record 2 (line ${stopAt}): the line period reads as 0`);
+    assert.match(await page.textContent('#program-messages'),
+                 /Floating point error: Divide by 0\.\nAbnormal program termination\n\(exit status 3\)$/);
+    assert.equal(await page.textContent('#download'), 'Download MGA.MON (partial: stopped at record 2)');
+    // The record cut short is downloaded, not shown.
+    assert.equal(await page.inputValue('#output'), lf(got.output.slice(0, got.output.indexOf('\r\n\r\n') + 4)));
     // A pixel clock that makes the counts too large for any integer stops
     // the first record before any of it is written.
     const first = vgaText.replace('= 25.175', '= 1e38');
@@ -400,9 +406,11 @@ try {
     assert.equal(stopped.status, 3);
     assert.equal(stopped.output, '');
     await page.fill('#input', first);
-    await page.waitForFunction(() => /Domain/.test(document.getElementById('diagnostics').textContent));
+    await page.waitForFunction(() => /Domain/.test(document.getElementById('program-messages').textContent));
     const firstHeader = first.split('\n').findIndex((l) => l.startsWith('[')) + 1;
-    assert.match(await item.textContent(), new RegExp(`^line ${firstHeader}: Floating point error: Domain`));
+    assert.match(await item.textContent(), new RegExp(`^line ${firstHeader}: record 1 stopped: a count cannot be formed`));
+    assert.equal(await page.inputValue('#output'), '');
+    assert.ok(await page.isDisabled('#download'));
   });
 
   await check('keyboard: the controls are reached with Tab', async () => {

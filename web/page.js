@@ -463,6 +463,15 @@
   });
 
   const narrow = matchMedia('(max-width: 52rem)');
+
+  // A record of the Output chosen (a click, or Enter on it) opens in the
+  // mode editor.
+  const openChosen = () => globalThis.voreltaEditor?.openRecord(
+      output.value, output.selectionStart, notations().to);
+  output.addEventListener('click', openChosen);
+  output.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') openChosen();
+  });
   const examples = $('examples');
   for (const {name, base64} of globalThis.voreltaExamples ?? []) {
     const button = document.createElement('button');

@@ -39,7 +39,7 @@ try {
 setTimeout(() => {
   console.error('page test: out of time');
   process.exit(1);
-}, 240_000).unref();
+}, 290_000).unref();
 
 // What the native program writes for `file`, read through standard input
 // as the page's program reads it.
@@ -421,6 +421,186 @@ try {
       order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
     }
     assert.deepEqual(order.slice(0, 3), ['strict', 'quiet', 'convert']);
+  });
+
+  await check('a large file: a chip, the first records shown, all downloaded, the page never blocked', async () => {
+    const generated = spawnSync(generator, ['20261224', '100000', 'mixed'], { maxBuffer: 1 << 30 });
+    const file = join(outDir, 'page-100000.txt');
+    await writeFile(file, generated.stdout);
+    const want = nativeRun(generated.stdout);
+    const large = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    await large.addInitScript(() => {
+      globalThis.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) globalThis.longestTask = Math.max(globalThis.longestTask, e.duration);
+      }).observe({ type: 'longtask', buffered: true });
+    });
+    await large.goto(`${origin}/index.html`);
+    await large.waitForFunction(() => document.getElementById('ed-mon').textContent !== '');
+    const began = Date.now();
+    await large.setInputFiles('#file', file);
+    await large.waitForFunction(() => /100,000 records/.test(document.getElementById('status').textContent),
+                                null, { timeout: 60_000 });
+    console.log(`100,000 records: result in ${Date.now() - began} ms, longest task ` +
+                `${Math.round(await large.evaluate(() => globalThis.longestTask))} ms`);
+    assert.ok(await large.isVisible('#chip'));
+    assert.equal(await large.textContent('#chip-name'), 'page-100000.txt');
+    assert.match(await large.textContent('#chip-size'), /^60\.\d MB$/);
+    assert.ok(!(await large.isVisible('#input')));
+    assert.equal(await large.textContent('#output-note'), 'showing 500 of 100,000 records — Download has all');
+    const shown = await large.inputValue('#output');
+    assert.equal((shown.match(/^PIXEL_CLK/gm) || []).length, 500);
+    assert.ok(lf(want.bytes.toString('utf8')).startsWith(shown));
+    const [download] = await Promise.all([large.waitForEvent('download'), large.click('#download')]);
+    const saved = join(outDir, 'page-download-100000.mon');
+    await download.saveAs(saved);
+    assert.ok((await readFile(saved)).equals(want.bytes));
+    assert.ok(await large.evaluate(() => globalThis.longestTask) < 200, 'a task over 200 ms');
+    // Cancel ends a run on its way; Remove brings the box back.
+    await large.selectOption('#direction', 'timing-modeline');
+    await large.click('#cancel');
+    await large.waitForFunction(() => document.getElementById('status').textContent === 'Cancelled.');
+    assert.ok(await large.isHidden('#progress'));
+    await large.click('#chip-remove');
+    assert.ok(await large.isVisible('#input'));
+    await large.close();
+  });
+
+  await check('the bytes of a Latin-1 file stay its bytes after an edit', async () => {
+    const latin1 = Buffer.from(vgaText.replace('[', '[\xb5 ').replace(/\r?\n/g, '\r\n'), 'latin1');
+    await page.selectOption('#direction', 'convert');
+    await page.setInputFiles('#file', { name: 'latin1.txt', mimeType: 'text/plain', buffer: latin1 });
+    await page.waitForFunction(() => /Latin-1/.test(document.getElementById('input-hint').textContent));
+    await page.fill('#input', (await page.inputValue('#input')) + '\n');
+    const edited = Buffer.concat([Buffer.from(latin1.toString('latin1').replace(/\r\n/g, '\n'), 'latin1'),
+                                  Buffer.from('\n')]);
+    const want = nativeRun(edited);
+    assert.ok(want.bytes.includes(Buffer.from('[\xb5 ', 'latin1')));
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(want.bytes.toString('utf8')));
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const saved = join(outDir, 'page-download-latin1.mon');
+    await download.saveAs(saved);
+    assert.ok((await readFile(saved)).equals(want.bytes));
+  });
+
+  await check('words: warnings counted past the cap, a direction suggested, nothing to download', async () => {
+    const record = commaText.slice(commaText.indexOf('['), commaText.indexOf('\n[', commaText.indexOf('[') + 1) + 1);
+    assert.match(record, /25,175/);
+    const many = Array.from({ length: 150 }, () => record).join('');
+    await page.setInputFiles('#file', { name: 'many.txt', mimeType: 'text/plain', buffer: Buffer.from(many) });
+    await page.waitForFunction(() => /^\d+ records, 150 warnings$/.test(document.getElementById('status').textContent));
+    await page.selectOption('#direction', 'edid-mon');
+    await page.fill('#input', vgaText);
+    await page.waitForFunction(() => !document.getElementById('suggestion').hidden);
+    assert.match(await page.textContent('#suggestion'), /this looks like timing records/);
+    assert.ok(await page.isDisabled('#download'));
+    await page.click('#suggestion button');
+    await page.waitForFunction(() => document.getElementById('direction').value === 'convert' &&
+                                     !document.getElementById('download').disabled);
+    await page.fill('#input', '');
+    await page.waitForFunction(() => document.getElementById('download').disabled);
+  });
+
+  await check('a drop anywhere, the same file again, an example clears the file name', async () => {
+    const mon = await readFile(join(sourceDir, 'examples/dmt.mon'));
+    const dropped = await page.evaluateHandle((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'MGA.MON'));
+      return transfer;
+    }, mon.toString('utf8'));
+    await page.dispatchEvent('footer', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => document.getElementById('direction').value === 'decode');
+    const vga = join(sourceDir, 'examples/vga.txt');
+    await page.setInputFiles('#file', vga);
+    await page.waitForFunction(() => document.getElementById('direction').value === 'convert');
+    await page.fill('#input', 'edited');
+    await page.setInputFiles('#file', vga);
+    await page.waitForFunction((t) => document.getElementById('input').value === t, vgaText);
+    assert.equal(await page.inputValue('#file'), '');
+    await page.click('button[data-example="dmt.txt"]');
+    assert.equal(await page.inputValue('#file'), '');
+  });
+
+  await check('the editor: a generated mode, a field changed, a record chosen, the link', async () => {
+    // The page opens with 1920x1080@60 made by the program.
+    const cvt = nativeRun(Buffer.from('1920x1080@60\n'), { from: 'mode' }).bytes.toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(cvt));
+    assert.equal(await page.textContent('#d-vrate'), '59.963 Hz');
+    assert.equal(await page.textContent('#d-htotal'), '2576');
+    for (const line of ['1920x1080@60 rb', '1920x1080@60 rb2', '1920x1080@60 gtf', 'dmt 0x52', 'vic 16']) {
+      const want = nativeRun(Buffer.from(`${line}\n`), { from: 'mode' }).bytes.toString('utf8');
+      await page.fill('#mode-line', line);
+      await page.click('#generate');
+      await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(want));
+    }
+    await page.fill('#f-hsync', '0');
+    await page.waitForFunction(() => /H_SYNC is 0/.test(document.getElementById('f-hsync-warning')?.textContent));
+    await page.fill('#f-hsync', '100');
+    const mon = await page.textContent('#ed-mon');
+    const modeline = nativeRun(Buffer.from(mon), { from: 'mon', to: 'modeline' }).bytes.toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('ed-modeline').textContent === w, lf(modeline));
+    const total = /^Modeline "[^"]*" \S+ \S+ \S+ \S+ (\S+)/m.exec(modeline)[1];
+    assert.equal(await page.textContent('#d-htotal'), total);
+    assert.equal(await page.locator('#diagram rect').count(), 8);
+    // A record of the Output chosen opens in the editor.
+    await page.click('button[data-example="dmt.mon"]');
+    await page.waitForFunction(() => /^\[.*\]\nPixel clock/.test(document.getElementById('output').value));
+    // Enter on the output opens the record at the caret, as a click does.
+    await page.focus('#output');
+    await page.evaluate(() => document.getElementById('output').setSelectionRange(5, 5));
+    await page.keyboard.press('Enter');
+    const firstRecord = (await page.inputValue('#output')).split('\n\n')[0];
+    await page.waitForFunction((w) => document.getElementById('ed-timing').textContent.split('\n\n')[0].trimEnd() === w,
+                               firstRecord);
+    assert.equal(await page.inputValue('#f-name'), /^\[(.*)\]$/m.exec(firstRecord)[1]);
+    // The link carries the mode.
+    const url = page.url();
+    assert.match(url, /#mode=/);
+    const opened = await browser.newPage();
+    await opened.goto(url);
+    await opened.waitForFunction((w) => document.getElementById('ed-mon').textContent === w,
+                                 await page.textContent('#ed-mon'));
+    await opened.close();
+  });
+
+  await check('touch targets of 24 px, a favicon, the two boxes aligned, a phone scrolled to the output', async () => {
+    const small = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select'))
+      .filter((e) => e.offsetParent !== null)
+      .map((e) => [e.id || e.textContent.trim(), e.getBoundingClientRect()])
+      .filter(([, r]) => r.width < 24 || r.height < 24).map(([name]) => name));
+    assert.deepEqual(small, []);
+    assert.ok(!requests.some((u) => u.endsWith('/favicon.ico')));
+    const tops = await page.evaluate(() => ['input', 'output'].map((id) =>
+      Math.round(document.getElementById(id).getBoundingClientRect().top)));
+    assert.equal(tops[0], tops[1]);
+    const phone = await browser.newPage({ viewport: { width: 390, height: 844 } });
+    await phone.goto(`${origin}/index.html`);
+    await phone.click('button[data-example="dmt.txt"]');
+    await phone.waitForFunction(() => document.getElementById('output').value !== '');
+    const top = await phone.evaluate(() => document.getElementById('output-heading').getBoundingClientRect().top);
+    assert.ok(top > -2 && top < 844, `the output's heading at ${top}`);
+    await phone.close();
+  });
+
+  await check('axe-core: no violations in light, dark and at a phone width', async () => {
+    const axe = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+    for (const [name, options] of [
+      ['light', { viewport: { width: 1280, height: 900 }, colorScheme: 'light' }],
+      ['dark', { viewport: { width: 1280, height: 900 }, colorScheme: 'dark' }],
+      ['phone', { viewport: { width: 390, height: 844 }, colorScheme: 'light' }]]) {
+      const context = await browser.newContext({ ...options, bypassCSP: true });
+      const tab = await context.newPage();
+      await tab.goto(`${origin}/index.html`);
+      await tab.click('button[data-example="vga.txt"]');
+      await tab.waitForFunction(() => document.getElementById('output').value !== '' &&
+                                      document.getElementById('ed-mon').textContent !== '');
+      await tab.addScriptTag({ content: axe });
+      const violations = await tab.evaluate(async () =>
+        (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`));
+      assert.deepEqual(violations, [], name);
+      await context.close();
+    }
   });
 
   await check('the page from a local folder (file://) converts too', async () => {

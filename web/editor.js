@@ -68,6 +68,43 @@
     return {text: new TextDecoder().decode(result.bytes), diagnostics: result.diagnostics, status: result.status};
   }
 
+  // The standards' modes by their twelve values: every DMT ID, VIC and
+  // HDMI VIC, made once by the program; and, for the current size and
+  // rate, the formulas' modes.
+  function modesByValues(text) {
+    const byValues = new Map();
+    for (const block of text.split('\r\n\r\n')) {
+      const header = /^\[(.*)\]/.exec(block);
+      const values = keys.map((k) => new RegExp(`^${k}\\s*=\\s*(\\S*)`, 'm').exec(block)?.[1]);
+      if (header && values.every((v) => v !== undefined)) {
+        const key = values.join(',');
+        if (!byValues.has(key)) byValues.set(key, header[1]);
+      }
+    }
+    return byValues;
+  }
+  const hex = (n) => `0x${n.toString(16).padStart(2, '0')}`;
+  const tableLines = [
+    ...Array.from({length: 0x58}, (_, i) => `dmt ${hex(i + 1)}`),
+    ...Array.from({length: 255}, (_, i) => `vic ${i + 1}`),
+    ...Array.from({length: 4}, (_, i) => `hdmi-vic ${i + 1}`),
+  ];
+  let tableModes = null;
+  async function standardName(mon, refresh) {
+    tableModes ??= program(tableLines.join('\n') + '\n', {from: 'mode', to: 'mon', quiet: true})
+        .then((r) => modesByValues(r.text));
+    const key = modesByValues(mon).keys().next().value;
+    if (key === undefined) return null;
+    const fromTable = (await tableModes).get(key);
+    if (fromTable) return fromTable;
+    const [width, height, interlaced] = [valueOf('H_DISP'), valueOf('V_DISP'), valueOf('INTERLACE_ENABLE') !== '0'];
+    const rate = Math.round(parseFloat(refresh));
+    if (!/^\d+$/.test(width) || !/^\d+$/.test(height) || !(rate > 0)) return null;
+    const size = interlaced ? `${width}x${Number(height) * 2}i@${rate}` : `${width}x${height}@${rate}`;
+    const formulas = ['', ' rb', ' rb2', ' gtf'].map((f) => size + f).join('\n') + '\n';
+    return modesByValues((await program(formulas, {from: 'mode', to: 'mon', quiet: true})).text).get(key) ?? null;
+  }
+
   const value = (text, label) => new RegExp(`^${label}\\s*=\\s*(.*?)\\s*$`, 'm').exec(text)?.[1] ?? '';
   const outputs = {mon: 'ed-mon', timing: 'ed-timing', modeline: 'ed-modeline'};
   let latest = {};
@@ -83,6 +120,8 @@
     for (const [to, id] of Object.entries(outputs)) $(id).textContent = latest[to].replace(/\r\n/g, '\n');
     showWarnings(normal.diagnostics);
     showDerived(timing.text, modeline.text);
+    const standard = await standardName(normal.text, value(timing.text, 'Vertical frequency'));
+    if (mine === number) $('d-standard').textContent = standard ?? 'none of the standards\' modes';
     history.replaceState(null, '', `#mode=${encodeURIComponent(link())}`);
   }
 

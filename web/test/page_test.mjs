@@ -528,12 +528,15 @@ try {
     await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(cvt));
     assert.equal(await page.textContent('#d-vrate'), '59.963 Hz');
     assert.equal(await page.textContent('#d-htotal'), '2576');
+    await page.waitForFunction(() => /CVT/.test(document.getElementById('d-standard').textContent));
     for (const line of ['1920x1080@60 rb', '1920x1080@60 rb2', '1920x1080@60 gtf', 'dmt 0x52', 'vic 16']) {
       const want = nativeRun(Buffer.from(`${line}\n`), { from: 'mode' }).bytes.toString('utf8');
       await page.fill('#mode-line', line);
       await page.click('#generate');
       await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(want));
     }
+    // VIC 16 has the values of DMT 0x52: the table names the mode by its DMT ID.
+    await page.waitForFunction(() => /DMT 0x52/.test(document.getElementById('d-standard').textContent));
     await page.fill('#f-hsync', '0');
     await page.waitForFunction(() => /H_SYNC is 0/.test(document.getElementById('f-hsync-warning')?.textContent));
     await page.fill('#f-hsync', '100');

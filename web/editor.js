@@ -46,11 +46,63 @@
     return [header, ...keys.map((k) => `${k.padEnd(10)} = ${valueOf(k)}`), ''].join('\n');
   }
 
-  // The fields from an MGA.MON record's text; false where it holds none.
-  function fill(text) {
+  // The values of the first MGA.MON record in `text`, by key; null where
+  // it holds none.
+  function recordValues(text) {
     const values = {};
     for (const m of text.matchAll(/^([A-Z_]+)\s*=\s*(\S*)/gm)) values[m[1]] ??= m[2];
-    if (!keys.every((k) => k in values)) return false;
+    return keys.every((k) => k in values) ? values : null;
+  }
+  // The values of the mode as the program last wrote its record.
+  let current = {};
+
+  // The times of the timing notation, by field, as the program writes
+  // them: in µs mode the fields hold these.
+  const timeLabels = {
+    'f-period': 'Line period \\(us\\)', 'f-hdisp': 'H display \\(us\\)', 'f-hfp': 'H front porch \\(us\\)',
+    'f-hsync': 'H sync width \\(us\\)', 'f-hbp': 'H back porch \\(us\\)', 'f-vdisp': 'V display \\(us\\)',
+    'f-vfp': 'V front porch \\(us\\)', 'f-vsync': 'V sync width \\(us\\)', 'f-vbp': 'V back porch \\(us\\)',
+  };
+  const inTimes = () => $('f-units').value === 'us';
+
+  // The mode as a timing record: its eighteen values after the equals
+  // signs, in their order, those the program does not read as 0.
+  function timingRecord() {
+    const f = (id) => $(id).value.trim() || '0';
+    const sign = (id) => ($(id).value === '1' ? '+' : '-');
+    const values = [f('f-clock'), 0, 0, f('f-period'), f('f-hdisp'), 0, f('f-hfp'), f('f-hsync'), f('f-hbp'),
+                    sign('f-hpol'), 0, f('f-vdisp'), 0, f('f-vfp'), f('f-vsync'), f('f-vbp'), sign('f-vpol'),
+                    $('f-interlace').checked ? 1 : 0];
+    const header = `[${nameField.value.replace(/[\r\n\]]/g, ' ').slice(0, 77)}]`;
+    return [header, ...values.map((v, i) => `${timingNames[i].padEnd(22)} = ${v}`), ''].join('\n');
+  }
+  const timingNames = ['Pixel clock (MHz)', 'Horizontal frequency', 'Vertical frequency', 'Line period (us)',
+                       'H display (us)', 'H blanking (us)', 'H front porch (us)', 'H sync width (us)',
+                       'H back porch (us)', 'H sync polarity', 'V total (lines)', 'V display (us)',
+                       'V blanking (us)', 'V front porch (us)', 'V sync width (us)', 'V back porch (us)',
+                       'V sync polarity', 'Interlace'];
+  // The field of each line of the timing record, from its second line.
+  const timingFields = ['f-clock', null, null, 'f-period', 'f-hdisp', null, 'f-hfp', 'f-hsync', 'f-hbp',
+                        'f-hpol', null, 'f-vdisp', null, 'f-vfp', 'f-vsync', 'f-vbp', 'f-vpol', 'f-interlace'];
+
+  function showUnits() {
+    const times = inTimes();
+    $('h-legend').textContent = times ? 'Horizontal (µs)' : 'Horizontal (pixels)';
+    $('v-legend').textContent = times ? 'Vertical (µs)' : 'Vertical (lines)';
+    $('period-field').hidden = !times;
+  }
+  function fillTimes(timing) {
+    for (const [id, label] of Object.entries(timeLabels)) $(id).value = value(timing, label);
+  }
+
+  // The fields from an MGA.MON record's text; false where it holds none.
+  function fill(text) {
+    const values = recordValues(text);
+    if (!values) return false;
+    if (inTimes()) {
+      $('f-units').value = 'counts';
+      showUnits();
+    }
     const header = /^\[(.*?)\]?\s*$/m.exec(text);
     nameField.value = header ? header[1] : '';
     for (const key of keys) {
@@ -97,7 +149,7 @@
     if (key === undefined) return null;
     const fromTable = (await tableModes).get(key);
     if (fromTable) return fromTable;
-    const [width, height, interlaced] = [valueOf('H_DISP'), valueOf('V_DISP'), valueOf('INTERLACE_ENABLE') !== '0'];
+    const [width, height, interlaced] = [current.H_DISP, current.V_DISP, current.INTERLACE_ENABLE !== '0'];
     const rate = Math.round(parseFloat(refresh));
     if (!/^\d+$/.test(width) || !/^\d+$/.test(height) || !(rate > 0)) return null;
     const size = interlaced ? `${width}x${Number(height) * 2}i@${rate}` : `${width}x${height}@${rate}`;
@@ -112,13 +164,17 @@
 
   async function update() {
     const mine = ++number;
-    const mon = record();
+    // In µs the program makes the record of the times first.
+    const times = inTimes() ? await program(timingRecord(), {from: 'timing', to: 'mon'}) : null;
+    const mon = times ? times.text : record();
     const [normal, timing, modeline] = await Promise.all(
       ['mon', 'timing', 'modeline'].map((to) => program(mon, {from: 'mon', to})));
     if (mine !== number) return;  // a later edit is on its way
     latest = {mon: normal.text, timing: timing.text, modeline: modeline.text};
+    current = recordValues(normal.text) ?? {};
     for (const [to, id] of Object.entries(outputs)) $(id).textContent = latest[to].replace(/\r\n/g, '\n');
-    showWarnings(normal.diagnostics);
+    if (times) showWarnings(times.diagnostics, (line) => timingFields[line - 2]);
+    else showWarnings(normal.diagnostics, (line) => fieldOf[keys[line - 2]]);
     showDerived(timing.text, modeline.text);
     const standard = await standardName(normal.text, value(timing.text, 'Vertical frequency'));
     if (mine === number) $('d-standard').textContent = standard ?? 'none of the standards\' modes';
@@ -127,14 +183,14 @@
 
   // A warning of the checks beside the field it is about: the key it
   // names, or the line of the record it points at.
-  function showWarnings(diagnostics) {
+  function showWarnings(diagnostics, fieldOfLine) {
     for (const element of document.querySelectorAll('#editor .field-warning')) element.remove();
     for (const line of diagnostics) {
       const form = /^-:(\d+)(?::\d+)?: (warning|note): (.*)$/.exec(line);
       if (!form) continue;
       const named = keys.filter((k) => new RegExp(`\\b${k}\\b`).test(form[3]));
-      const key = named.at(-1) ?? keys[Number(form[1]) - 2];
-      const field = key ? $(fieldOf[key]) : nameField;
+      const id = named.length ? fieldOf[named.at(-1)] : fieldOfLine(Number(form[1]));
+      const field = id ? $(id) : nameField;
       const note = document.createElement('span');
       note.className = 'field-warning';
       note.id = `${field.id}-warning`;
@@ -187,7 +243,7 @@
       return element;
     };
     rows.forEach(([title, rowKeys, unit], row) => {
-      const counts = rowKeys.map((k) => Math.max(0, Number(valueOf(k)) || 0));
+      const counts = rowKeys.map((k) => Math.max(0, Number(current[k]) || 0));
       const total = counts.reduce((a, b) => a + b, 0);
       const top = 20 + row * 95;
       add('text', {x: 0, y: top - 6, class: 'title'}, `${title}: ${total} ${unit}`);
@@ -212,7 +268,7 @@
   }
 
   // The mode in a link: its name and its twelve values.
-  const link = () => [nameField.value, ...keys.map(valueOf)].join('|');
+  const link = () => [nameField.value, ...keys.map((k) => current[k] ?? valueOf(k))].join('|');
   function restore(fragment) {
     const m = /^#mode=(.*)$/.exec(fragment);
     if (!m) return false;
@@ -248,7 +304,13 @@
     }
   }
 
-  for (const id of Object.values(fieldOf)) $(id).addEventListener('input', update);
+  for (const id of [...Object.values(fieldOf), 'f-period']) $(id).addEventListener('input', update);
+  $('f-units').addEventListener('change', () => {
+    if (inTimes()) fillTimes(latest.timing ?? '');
+    else fill(latest.mon ?? '');
+    showUnits();
+    update();
+  });
   nameField.addEventListener('input', update);
   $('generate').addEventListener('click', generate);
   $('mode-line').addEventListener('keydown', (e) => {

@@ -546,6 +546,19 @@ try {
     const total = /^Modeline "[^"]*" \S+ \S+ \S+ \S+ (\S+)/m.exec(modeline)[1];
     assert.equal(await page.textContent('#d-htotal'), total);
     assert.equal(await page.locator('#diagram rect').count(), 8);
+    // In µs the fields hold the program's times, and the record made of
+    // them is the same until one is changed.
+    await page.fill('#mode-line', '1920x1080@60');
+    await page.click('#generate');
+    await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(cvt));
+    await page.selectOption('#f-units', 'us');
+    assert.equal(await page.inputValue('#f-hsync'), '1.156');
+    assert.equal(await page.inputValue('#f-period'), '14.890');
+    await page.waitForFunction(() => document.getElementById('h-legend').textContent === 'Horizontal (µs)');
+    await page.fill('#f-hsync', '0.578');
+    await page.waitForFunction(() => /^H_SYNC += 100$/m.test(document.getElementById('ed-mon').textContent));
+    await page.selectOption('#f-units', 'counts');
+    assert.equal(await page.inputValue('#f-hsync'), '100');
     // A record of the Output chosen opens in the editor.
     await page.click('button[data-example="dmt.mon"]');
     await page.waitForFunction(() => /^\[.*\]\nPixel clock/.test(document.getElementById('output').value));

@@ -381,5 +381,8 @@
     return {output: new TextDecoder().decode(bytes), bytes, diagnostics, status};
   }
 
-  globalThis.vorelta = {convert, start};
+  // Whether the runs go to workers: false once a worker could not start.
+  const inWorkers = () => workersWork;
+
+  globalThis.vorelta = {convert, start, inWorkers};
 })();

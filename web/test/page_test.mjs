@@ -626,10 +626,12 @@ try {
     const result = await local.evaluate((t) => vorelta.convert(t, {}), vgaText);
     const want = nativeRun(Buffer.from(vgaText));
     assert.equal(result.output, want.bytes.toString('utf8'));
+    assert.ok(await local.evaluate(() => vorelta.inWorkers()), 'the runs left the workers');
     await local.close();
   });
 
   await check('no request leaves the page\'s origin; no script error', async () => {
+    assert.ok(await page.evaluate(() => vorelta.inWorkers()), 'the runs left the workers');
     const foreign = requests.filter((u) => !u.startsWith(origin + '/') && !u.startsWith('file://')
                                            && !u.startsWith('blob:') && !u.startsWith('data:'));
     assert.deepEqual(foreign, []);

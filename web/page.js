@@ -354,8 +354,10 @@
   const chip = $('chip');
   const sizeWords = (n) => n >= 1e6 ? `${(n / 1e6).toFixed(1)} MB` : `${(n / 1e3).toFixed(1)} kB`;
 
-  function load(bytes, name) {
-    const large = bytes.length > largestShown;
+  // `bytes` are those of a file or an example, or, for a large file, its
+  // File, which only the worker reads, and `head` its first bytes.
+  function load(bytes, name, head = null) {
+    const large = head !== null;
     const {text, encoding: found} = large ? {text: '', encoding: 'utf-8'} : asText(bytes);
     loaded = {bytes, text, chip: large};
     encoding = found;
@@ -364,11 +366,11 @@
     input.hidden = large;
     if (large) {
       $('chip-name').textContent = name;
-      $('chip-size').textContent = sizeWords(bytes.length);
+      $('chip-size').textContent = sizeWords(bytes.size);
     }
     showEncoding();
-    const head = large ? new TextDecoder().decode(bytes.subarray(0, 4096)) : text;
-    const possible = notationsOf(bytes, head, name);
+    const possible = large ? notationsOf(head, new TextDecoder().decode(head), name)
+                           : notationsOf(bytes, text, name);
     if (possible.length && !possible.includes(notations().from)) {
       direction.value = readingDirection[possible[0]];
     }
@@ -393,7 +395,8 @@
   const fileControl = $('file');
   async function loadFile(file) {
     if (!file) return;
-    load(new Uint8Array(await file.arrayBuffer()), file.name);
+    if (file.size > largestShown) load(file, file.name, new Uint8Array(await file.slice(0, 4096).arrayBuffer()));
+    else load(new Uint8Array(await file.arrayBuffer()), file.name);
     // The same file chosen again is a change too.
     fileControl.value = '';
   }

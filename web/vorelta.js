@@ -87,7 +87,8 @@
       const progress = () => {
         if (!run.onProgress || Date.now() - lastProgress < 100) return;
         lastProgress = Date.now();
-        run.onProgress({read: inputOffset, total: run.input.length, records: run.counter.records});
+        const total = run.total ?? run.input.length;
+        run.onProgress({read: run.total ?? inputOffset, total, records: run.counter.records});
       };
 
       const calls = {
@@ -140,6 +141,12 @@
             inputOffset += piece.length;
             read += piece.length;
             if (piece.length < length) break;
+          }
+          // All read: the input's memory may go before the output grows.
+          if (read === 0) {
+            run.total = run.input.length;
+            run.input = new Uint8Array(0);
+            inputOffset = 0;
           }
           view().setUint32(readAt, read, true);
           progress();
@@ -195,7 +202,10 @@
     // the records written and where the first `preview` of them end.
     async function runProgram(module, {args, input, to, preview = Infinity}, onProgress) {
       const counter = recordCounter(to, preview);
-      const state = {args, input, out: [], err: [], counter, onProgress};
+      // A file too large to hold twice comes as its Blob, read here.
+      const state = {args, input: input instanceof Blob ? new Uint8Array(await input.arrayBuffer()) : input,
+                     out: [], err: [], counter, onProgress};
+      input = null;
       const wasi = wasiImports(state);
       const instance = await WebAssembly.instantiate(module, wasi.forModule(module));
       wasi.setMemory(instance.exports.memory);
@@ -207,6 +217,7 @@
         status = e.status;
       }
       const out = joined(state.out);
+      state.out = null;
       return {out, err: joined(state.err), status, records: counter.records,
               previewEnd: counter.end < 0 ? out.length : counter.end};
     }
@@ -303,7 +314,9 @@
             return;
           }
           finish();
-          idleWorkers.push(worker);
+          // Two idle workers serve the editor's runs; more only hold memory.
+          if (idleWorkers.length < 2) idleWorkers.push(worker);
+          else worker.terminate();
           if (data.result) resolve(data.result);
           else reject(new Error(data.failed));
         };
@@ -355,7 +368,8 @@
     return lines.slice(progress + 1).filter((l) => l !== '');
   }
 
-  // `text` is a string (sent as UTF-8) or the bytes of a file. `from` and
+  // `text` is a string (sent as UTF-8), the bytes of a file or a Blob (a
+  // File), which only the worker reads. `from` and
   // `to` name the notations as --from and --to take them (timing, mon,
   // edid, modeline, mode; list); `decode` is --decode. `preview` is the
   // number of records whose bytes `previewBytes` holds.

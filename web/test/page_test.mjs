@@ -540,6 +540,7 @@ try {
     await page.fill('#f-hsync', '0');
     await page.waitForFunction(() => /H_SYNC is 0/.test(document.getElementById('f-hsync-warning')?.textContent));
     await page.fill('#f-hsync', '100');
+    await page.waitForFunction(() => /^H_SYNC += 100$/m.test(document.getElementById('ed-mon').textContent));
     const mon = await page.textContent('#ed-mon');
     const modeline = nativeRun(Buffer.from(mon), { from: 'mon', to: 'modeline' }).bytes.toString('utf8');
     await page.waitForFunction((w) => document.getElementById('ed-modeline').textContent === w, lf(modeline));

@@ -225,11 +225,21 @@
     return `${w / g}:${h / g} (${(w / h).toFixed(3)})`;
   }
 
+  const narrow = matchMedia('(max-width: 40rem)');
+  narrow.addEventListener('change', () => draw());
+
   // The line and the frame drawn to scale from the current counts.
   const svgNs = 'http://www.w3.org/2000/svg';
   function draw() {
     const svg = $('diagram');
     svg.replaceChildren();
+    // The drawing is 1,000 units wide; on a narrow screen its text takes
+    // more of them, to stay readable.
+    const font = narrow.matches ? 34 : 15;
+    const bar = narrow.matches ? 40 : 30;
+    const rowHeight = bar + 4.2 * font;
+    svg.setAttribute('viewBox', `-10 0 1020 ${Math.ceil(2 * rowHeight + 10)}`);
+    svg.style.fontSize = `${font}px`;
     const rows = [
       ['Line', ['H_DISP', 'H_FPORCH', 'H_SYNC', 'H_BPORCH'], 'px'],
       ['Frame', ['V_DISP', 'V_FPORCH', 'V_SYNC', 'V_BPORCH'], 'lines'],
@@ -245,7 +255,7 @@
     rows.forEach(([title, rowKeys, unit], row) => {
       const counts = rowKeys.map((k) => Math.max(0, Number(current[k]) || 0));
       const total = counts.reduce((a, b) => a + b, 0);
-      const top = 20 + row * 95;
+      const top = 1.3 * font + row * rowHeight;
       add('text', {x: 0, y: top - 6, class: 'title'}, `${title}: ${total} ${unit}`);
       const widths = counts.map((c) => (total ? (c / total) * 1000 : 0));
       // Each part named under itself where all are wide enough; else the
@@ -253,15 +263,15 @@
       const roomy = widths.slice(1).every((w) => w >= 130);
       let x = 0;
       counts.forEach((count, i) => {
-        add('rect', {x, y: top, width: widths[i], height: 30, class: `part part-${i}`});
+        add('rect', {x, y: top, width: widths[i], height: bar, class: `part part-${i}`});
         if (i === 0 || roomy) {
-          add('text', {x: x + widths[i] / 2, y: top + 50, 'text-anchor': 'middle', class: 'label'},
+          add('text', {x: x + widths[i] / 2, y: top + bar + 1.3 * font, 'text-anchor': 'middle', class: 'label'},
               `${parts[i]} ${count}`);
         }
         x += widths[i];
       });
       if (!roomy) {
-        add('text', {x: 1000, y: top + 70, 'text-anchor': 'end', class: 'label'},
+        add('text', {x: 1000, y: top + bar + 2.6 * font, 'text-anchor': 'end', class: 'label'},
             counts.slice(1).map((c, i) => `${parts[i + 1]} ${c}`).join(' · '));
       }
     });

@@ -482,6 +482,9 @@ try {
     const saved = join(outDir, 'page-download-latin1.mon');
     await download.saveAs(saved);
     assert.ok((await readFile(saved)).equals(want.bytes));
+    await page.click('#copy');
+    await page.waitForFunction(() => /^Copied \d+ records? as text with LF line ends; Download keeps the exact bytes\.$/
+      .test(document.getElementById('status').textContent));
   });
 
   await check('words: warnings counted past the cap, a direction suggested, nothing to download', async () => {

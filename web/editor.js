@@ -153,7 +153,7 @@
     const rate = Math.round(parseFloat(refresh));
     if (!/^\d+$/.test(width) || !/^\d+$/.test(height) || !(rate > 0)) return null;
     const size = interlaced ? `${width}x${Number(height) * 2}i@${rate}` : `${width}x${height}@${rate}`;
-    const formulas = ['', ' rb', ' rb2', ' gtf'].map((f) => size + f).join('\n') + '\n';
+    const formulas = ['', ' rb', ' rb2', ' rb3', ' gtf'].map((f) => size + f).join('\n') + '\n';
     return modesByValues((await program(formulas, {from: 'mode', to: 'mon', quiet: true})).text).get(key) ?? null;
   }
 

@@ -532,7 +532,7 @@ try {
     assert.equal(await page.textContent('#d-vrate'), '59.963 Hz');
     assert.equal(await page.textContent('#d-htotal'), '2576');
     await page.waitForFunction(() => /CVT/.test(document.getElementById('d-standard').textContent));
-    for (const line of ['1920x1080@60 rb', '1920x1080@60 rb2', '1920x1080@60 gtf', 'dmt 0x52', 'vic 16']) {
+    for (const line of ['1920x1080@60 rb', '1920x1080@60 rb2', '1920x1080@60 rb3', '1920x1080@60 gtf', 'dmt 0x52', 'vic 16']) {
       const want = nativeRun(Buffer.from(`${line}\n`), { from: 'mode' }).bytes.toString('utf8');
       await page.fill('#mode-line', line);
       await page.click('#generate');

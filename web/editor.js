@@ -161,6 +161,9 @@
   const outputs = {mon: 'ed-mon', timing: 'ed-timing', modeline: 'ed-modeline'};
   let latest = {};
   let number = 0;
+  // Whether the page's address carries the editor's mode: from the first
+  // change of it on, or when the address brought it.
+  let carried = false;
 
   async function update() {
     const mine = ++number;
@@ -177,8 +180,9 @@
     else showWarnings(normal.diagnostics, (line) => fieldOf[keys[line - 2]]);
     showDerived(timing.text, modeline.text);
     const standard = await standardName(normal.text, value(timing.text, 'Vertical frequency'));
-    if (mine === number) $('d-standard').textContent = standard ?? 'none of the standards\' modes';
-    history.replaceState(null, '', `#mode=${encodeURIComponent(link())}`);
+    if (mine !== number) return;
+    $('d-standard').textContent = standard ?? 'none of the standards\' modes';
+    if (carried) history.replaceState(null, '', `#mode=${encodeURIComponent(link())}`);
   }
 
   // A warning of the checks beside the field it is about: the key it
@@ -309,22 +313,31 @@
     if (from === 'list' || block.trim() === '') return;
     const mon = from === 'mon' ? block : (await program(block, {from, to: 'mon'})).text;
     if (fill(mon)) {
+      carried = true;
       await update();
       $('editor-heading').scrollIntoView({block: 'start'});
     }
   }
 
-  for (const id of [...Object.values(fieldOf), 'f-period']) $(id).addEventListener('input', update);
+  const changed = () => {
+    carried = true;
+    update();
+  };
+  for (const id of [...Object.values(fieldOf), 'f-period']) $(id).addEventListener('input', changed);
   $('f-units').addEventListener('change', () => {
     if (inTimes()) fillTimes(latest.timing ?? '');
     else fill(latest.mon ?? '');
     showUnits();
-    update();
+    changed();
   });
-  nameField.addEventListener('input', update);
-  $('generate').addEventListener('click', generate);
+  nameField.addEventListener('input', changed);
+  const generateChosen = () => {
+    carried = true;
+    generate();
+  };
+  $('generate').addEventListener('click', generateChosen);
   $('mode-line').addEventListener('keydown', (e) => {
-    if (e.key === 'Enter') generate();
+    if (e.key === 'Enter') generateChosen();
   });
 
   async function copyText(text, what) {
@@ -356,6 +369,6 @@
     copyText(`${location.href.split('#')[0]}#mode=${encodeURIComponent(link())}`, 'a link to this mode'));
 
   globalThis.voreltaEditor = {openRecord};
-  if (restore(location.hash)) update();
+  if (restore(location.hash)) changed();
   else generate();
 })();

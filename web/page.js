@@ -465,6 +465,39 @@
     }
   });
 
+  // A short input travels in a link, after the #: the browser sends
+  // nothing of it to a server.
+  const linkLimit = 4096;
+  const toBase64Url = (bytes) => btoa(String.fromCharCode(...bytes))
+      .replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  const fromBase64Url = (text) =>
+      Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+  $('share-input').addEventListener('click', async () => {
+    const bytes = loaded ? (loaded.chip ? null : loaded.bytes) : encodeInput();
+    if (!bytes || bytes.length > linkLimit) {
+      statusLine.textContent = 'Only an input of up to 4 KB goes into a link; Download keeps a larger one.';
+      return;
+    }
+    const link = `${location.href.split('#')[0]}#input=${toBase64Url(bytes)}&direction=${direction.value}`;
+    history.replaceState(null, '', link);
+    try {
+      await navigator.clipboard.writeText(link);
+      statusLine.textContent = 'Copied a link that holds the input; the address shows it too.';
+    } catch {
+      statusLine.textContent = 'The address now holds the input: copy it from there.';
+    }
+  });
+  function restoreInput(fragment) {
+    const m = /^#input=([A-Za-z0-9_-]*)&direction=([a-z-]+)$/.exec(fragment);
+    if (!m || !direction.querySelector(`option[value="${m[2]}"]`)) return;
+    direction.value = m[2];
+    try {
+      load(fromBase64Url(m[1]), '');
+    } catch {
+      statusLine.textContent = 'The link\'s input does not read.';
+    }
+  }
+
   const narrow = matchMedia('(max-width: 52rem)');
 
   // A record of the Output chosen (a click, or Enter on it) opens in the
@@ -491,4 +524,5 @@
     examples.append(button);
   }
   directionChanged();
+  restoreInput(location.hash);
 })();

@@ -584,6 +584,21 @@ try {
     await opened.close();
   });
 
+  await check('a link that holds a short input and its direction', async () => {
+    await page.selectOption('#direction', 'modeline-mon');
+    await page.fill('#input', modelines);
+    await page.click('#share-input');
+    await page.waitForFunction(() => /#input=/.test(location.hash));
+    const opened = await browser.newPage();
+    await opened.goto(page.url());
+    const want = nativeRun(Buffer.from(modelines), { from: 'modeline' });
+    await opened.waitForFunction((w) => document.getElementById('output').value === w,
+                                 lf(want.bytes.toString('utf8')));
+    assert.equal(await opened.inputValue('#direction'), 'modeline-mon');
+    assert.equal(await opened.inputValue('#input'), modelines);
+    await opened.close();
+  });
+
   await check('touch targets of 24 px, a favicon, the two boxes aligned, a phone scrolled to the output', async () => {
     const small = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select'))
       .filter((e) => e.offsetParent !== null)

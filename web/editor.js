@@ -336,6 +336,13 @@
     generate();
   };
   $('generate').addEventListener('click', generateChosen);
+  // Size, rate and formula make the line of the mode notation, shown in
+  // its field, so that the line can be kept or changed.
+  $('g-make').addEventListener('click', () => {
+    const [width, height, rate] = ['g-width', 'g-height', 'g-rate'].map((id) => $(id).value.trim());
+    $('mode-line').value = `${width}x${height}${$('g-interlaced').checked ? 'i' : ''}@${rate}${$('g-method').value}`;
+    generateChosen();
+  });
   $('mode-line').addEventListener('keydown', (e) => {
     if (e.key === 'Enter') generateChosen();
   });

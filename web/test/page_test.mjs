@@ -538,6 +538,17 @@ try {
       await page.click('#generate');
       await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(want));
     }
+    // Size, rate and formula make the line of the mode notation.
+    await page.fill('#g-width', '1280');
+    await page.fill('#g-height', '720');
+    await page.fill('#g-rate', '50');
+    await page.selectOption('#g-method', ' rb2');
+    await page.click('#g-make');
+    assert.equal(await page.inputValue('#mode-line'), '1280x720@50 rb2');
+    const rb2 = nativeRun(Buffer.from('1280x720@50 rb2\n'), { from: 'mode' }).bytes.toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(rb2));
+    await page.fill('#mode-line', 'vic 16');
+    await page.click('#generate');
     // VIC 16 has the values of DMT 0x52: the table names the mode by its DMT ID.
     await page.waitForFunction(() => /DMT 0x52/.test(document.getElementById('d-standard').textContent));
     await page.fill('#f-hsync', '0');
@@ -634,6 +645,18 @@ try {
       const violations = await tab.evaluate(async () =>
         (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`));
       assert.deepEqual(violations, [], name);
+      // The focus ring against the page: 3:1 at least.
+      const contrast = await tab.evaluate(() => {
+        const style = getComputedStyle(document.documentElement);
+        const luminance = (hex) => {
+          const [r, g, b] = hex.trim().match(/[0-9a-f]{2}/gi).map((c) => parseInt(c, 16) / 255)
+            .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const [a, b] = [luminance(style.getPropertyValue('--focus')), luminance(style.getPropertyValue('--bg'))];
+        return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+      });
+      assert.ok(contrast >= 3, `${name}: focus ring at ${contrast.toFixed(1)}:1`);
       await context.close();
     }
   });

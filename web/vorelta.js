@@ -71,8 +71,52 @@
       return counter;
     }
 
-    // The imports of one run: `input` is standard input; what the program
-    // writes to descriptors 1 and 2 collects in `run.out` and `run.err`.
+    // Standard input from bytes, or, in a worker, from a Blob read a
+    // window at a time, so that a large file is never held whole.
+    function inputReader(input) {
+      if (!(input instanceof Blob)) {
+        return {size: input.length, read: (offset, length) => input.subarray(offset, offset + length)};
+      }
+      const windowSize = 1 << 20;
+      const reader = new FileReaderSync();
+      let start = 0;
+      let window = new Uint8Array(0);
+      return {
+        size: input.size,
+        read(offset, length) {
+          if (offset < start || offset + length > start + window.length) {
+            start = offset;
+            window = new Uint8Array(reader.readAsArrayBuffer(
+                input.slice(offset, offset + Math.max(length, windowSize))));
+          }
+          return window.subarray(offset - start, offset - start + length);
+        },
+      };
+    }
+
+    // Bytes written, in one buffer that doubles as it fills.
+    function growingBuffer() {
+      let buffer = new Uint8Array(1 << 16);
+      let length = 0;
+      return {
+        add(piece) {
+          if (length + piece.length > buffer.length) {
+            let size = buffer.length;
+            while (size < length + piece.length) size *= 2;
+            const larger = new Uint8Array(size);
+            larger.set(buffer.subarray(0, length));
+            buffer = larger;
+          }
+          buffer.set(piece, length);
+          length += piece.length;
+        },
+        bytes: () => buffer.subarray(0, length),
+      };
+    }
+
+    // The imports of one run: `input` reads standard input; what the
+    // program writes to descriptors 1 and 2 collects in `run.out` and
+    // `run.err`.
     function wasiImports(run) {
       let memory = null;
       const view = () => new DataView(memory.buffer);
@@ -87,8 +131,7 @@
       const progress = () => {
         if (!run.onProgress || Date.now() - lastProgress < 100) return;
         lastProgress = Date.now();
-        const total = run.total ?? run.input.length;
-        run.onProgress({read: run.total ?? inputOffset, total, records: run.counter.records});
+        run.onProgress({read: inputOffset, total: run.input.size, records: run.counter.records});
       };
 
       const calls = {
@@ -121,9 +164,9 @@
           for (let i = 0; i < iovecCount; ++i) {
             const at = view().getUint32(iovecsAt + 8 * i, true);
             const length = view().getUint32(iovecsAt + 8 * i + 4, true);
-            const piece = bytes().slice(at, at + length);
+            const piece = bytes().subarray(at, at + length);
             if (fd === 1) run.counter.feed(piece);
-            sink.push(piece);
+            sink.add(piece);
             written += length;
           }
           view().setUint32(writtenAt, written, true);
@@ -136,17 +179,11 @@
           for (let i = 0; i < iovecCount; ++i) {
             const at = view().getUint32(iovecsAt + 8 * i, true);
             const length = view().getUint32(iovecsAt + 8 * i + 4, true);
-            const piece = run.input.subarray(inputOffset, inputOffset + length);
+            const piece = run.input.read(inputOffset, length);
             bytes().set(piece, at);
             inputOffset += piece.length;
             read += piece.length;
             if (piece.length < length) break;
-          }
-          // All read: the input's memory may go before the output grows.
-          if (read === 0) {
-            run.total = run.input.length;
-            run.input = new Uint8Array(0);
-            inputOffset = 0;
           }
           view().setUint32(readAt, read, true);
           progress();
@@ -187,25 +224,16 @@
       };
     }
 
-    function joined(chunks) {
-      const total = chunks.reduce((n, c) => n + c.length, 0);
-      const all = new Uint8Array(total);
-      let at = 0;
-      for (const c of chunks) {
-        all.set(c, at);
-        at += c.length;
-      }
-      return all;
-    }
-
     // One run of the program: standard output and error, the exit status,
     // the records written and where the first `preview` of them end.
     async function runProgram(module, {args, input, to, preview = Infinity}, onProgress) {
       const counter = recordCounter(to, preview);
-      // A file too large to hold twice comes as its Blob, read here.
-      const state = {args, input: input instanceof Blob ? new Uint8Array(await input.arrayBuffer()) : input,
-                     out: [], err: [], counter, onProgress};
-      input = null;
+      // A large file comes as its Blob; only a worker reads one in pieces.
+      if (input instanceof Blob && typeof FileReaderSync === 'undefined') {
+        input = new Uint8Array(await input.arrayBuffer());
+      }
+      const state = {args, input: inputReader(input), out: growingBuffer(), err: growingBuffer(),
+                     counter, onProgress};
       const wasi = wasiImports(state);
       const instance = await WebAssembly.instantiate(module, wasi.forModule(module));
       wasi.setMemory(instance.exports.memory);
@@ -216,9 +244,8 @@
         if (!(e instanceof ProgramExit)) throw e;
         status = e.status;
       }
-      const out = joined(state.out);
-      state.out = null;
-      return {out, err: joined(state.err), status, records: counter.records,
+      const out = state.out.bytes();
+      return {out, err: state.err.bytes(), status, records: counter.records,
               previewEnd: counter.end < 0 ? out.length : counter.end};
     }
 

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 
 const [source, program, out] = process.argv.slice(2);
 await mkdir(out, { recursive: true });
-for (const name of ['index.html', 'vorelta.js', 'page.js']) {
+for (const name of ['index.html', 'vorelta.js', 'page.js', 'editor.js']) {
   await copyFile(join(source, 'web', name), join(out, name));
 }
 const wasm = await readFile(program);

@@ -14,23 +14,16 @@
   const download = $('download');
   const copy = $('copy');
 
-  // The bytes of a file or example as it was loaded, converted as they are
-  // (CR LF, a byte-order mark, bytes that are no UTF-8) until the text is
-  // edited; then the text in the box is what counts.
-  // Bytes that are no text (a raw EDID) show in the box in hex, which the
-  // program reads as well once edited; `loadedText` is the text the
-  // warnings' lines count in.
-  let loadedBytes = null;
-  let loadedText = '';
+  // The bytes of a file or example as it was loaded (`loaded`) are
+  // converted as they are (CR LF, a byte-order mark, bytes that are no
+  // UTF-8) until the text is edited; then the text in the box is, in the
+  // file's encoding.
   let lastResult = null;
-  let runNumber = 0;
 
   // The notations read and written, as --from and --to name them.
   const notations = () => direction.selectedOptions[0].dataset;
   const outputNames = {mon: 'MGA.MON', timing: 'modes.txt', modeline: 'modelines.txt', list: 'modes.list'};
   const outputName = () => outputNames[notations().to];
-  // The first line of each record written, by notation.
-  const recordStarts = {mon: /^PIXEL_CLK/gm, timing: /^\[/gm, modeline: /^Modeline /gm};
 
   // Start and end of line `line` (from 1) of the text in the box.
   function lineRange(text, line) {
@@ -107,7 +100,7 @@
   }
 
 
-  function showDiagnostics(result, text) {
+  function showDiagnostics(result, stop) {
     diagnostics.replaceChildren();
     const lines = result.diagnostics;
     for (let i = 0; i < lines.length; ++i) {
@@ -117,9 +110,10 @@
         const where = column ? `line ${line}, column ${column}:` : line ? `line ${line}:` : `${kind}:`;
         diagnostics.append(diagnosticItem(kind, where, message, line ? Number(line) : null));
       } else if (lines[i].startsWith('Floating point error:')) {
-        let message = lines[i];
-        if (lines[i + 1] === 'Abnormal program termination') message += ' ' + lines[++i];
-        const line = stopLine(text, result);
+        // The program's two lines are under "The program's own messages".
+        if (lines[i + 1] === 'Abnormal program termination') ++i;
+        const line = stop?.line ?? null;
+        const message = `record ${stop.record} stopped: ${stopWords(result)}`;
         diagnostics.append(diagnosticItem('stop', line ? `line ${line}:` : '', message, line));
       } else {
         diagnostics.append(diagnosticItem('error', '', lines[i], null));
@@ -127,41 +121,163 @@
     }
   }
 
-  const counted = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+  const counted = (n, what) => `${n.toLocaleString('en')} ${what}${n === 1 ? '' : 's'}`;
 
-  function describe(result) {
-    const records = (result.output.match(recordStarts[notations().to]) || []).length;
-    const kinds = result.diagnostics.map((l) => warningForm.exec(l)?.[3]);
-    const warnings = kinds.filter((k) => k === 'warning').length;
-    const notes = kinds.filter((k) => k === 'note').length;
-    const parts = [counted(records, 'record')];
+  // The warnings and notes, counted past the cap: the program's last line
+  // then tells how many more it did not show.
+  function countDiagnostics(result) {
+    let warnings = 0;
+    let notes = 0;
+    for (const line of result.diagnostics) {
+      const form = warningForm.exec(line);
+      if (!form) continue;
+      const unshown = /^(\d+) more warnings not shown$/.exec(form[4]);
+      if (unshown) warnings += Number(unshown[1]);
+      else if (form[3] === 'warning') ++warnings;
+      else ++notes;
+    }
+    return {warnings, notes};
+  }
+
+  // What a floating-point stop means for the record, in the user's words.
+  const stopReasons = {
+    'Divide by 0': 'the line period reads as 0',
+    'Overflow': 'a value is too large to convert',
+    'Domain': 'a count cannot be formed (a value too large, or a line period of 0)',
+  };
+  function stopWords(result) {
+    const named = result.diagnostics.map((l) => /^Floating point error: (.*)\.$/.exec(l)).find(Boolean);
+    return named ? stopReasons[named[1]] ?? named[1].toLowerCase() : null;
+  }
+
+  // The line of the status: the records, the warnings, and what stopped or
+  // failed the run.
+  function describe(result, stop) {
+    const {warnings, notes} = countDiagnostics(result);
+    if (result.status === 3) {
+      const where = stop.line ? ` (line ${stop.line})` : '';
+      return `stopped at record ${stop.record}${where}: ${stopWords(result)}`;
+    }
+    const parts = [counted(result.records, 'record')];
     if (warnings) parts.push(counted(warnings, 'warning'));
     if (notes) parts.push(counted(notes, 'note'));
-    parts.push(`exit status ${result.status}`);
-    return parts.join(', ');
+    let text = parts.join(', ');
+    if (result.status === 2) text += ' — warnings treated as errors: the run failed';
+    else if (result.status === 1) {
+      const error = result.diagnostics.find((l) => l.startsWith('vorelta: '));
+      text += error ? ` — failed: ${error.replace(/^vorelta: (?:-: )?/, '')}`
+                    : ' — failed: a record was not read (see the warnings)';
+    }
+    return text;
   }
 
-  async function convertNow() {
-    const number = ++runNumber;
-    const text = input.value;
-    const source = loadedBytes ?? text;
-    try {
-      const {from, to} = notations();
-      const result = await window.vorelta.convert(source, {
-        from, to, strict: strict.checked, quiet: quiet.checked,
-      });
-      if (number !== runNumber) return;  // a later run is on its way
-      lastResult = result;
-      output.value = result.output;
-      showDiagnostics(result, loadedBytes ? loadedText : text);
-      statusLine.textContent = describe(result);
-      statusLine.classList.toggle('failed', result.status !== 0);
-      download.disabled = copy.disabled = false;
-    } catch (e) {
-      statusLine.textContent = `The converter could not run: ${e.message}`;
-      statusLine.classList.add('failed');
-    }
+  // Where a stop came: the record (from 1) and its line in the input.
+  function stopPlace(result, text) {
+    const output = new TextDecoder().decode(result.bytes);
+    const line = text === null ? null : stopLine(text, {output});
+    const complete = output === '' || output.endsWith('\r\n\r\n');
+    return {line, record: result.records + (complete ? 1 : 0), complete};
   }
+
+  // The notation the text seems to hold, where the direction reads none.
+  function guessNotation(text) {
+    if (edidHexHeader.test(text)) return 'edid';
+    if (/^\s*Modeline\s/im.test(text)) return 'modeline';
+    if (/^\s*PIXEL_CLK\s*=/m.test(text)) return 'mon';
+    if (/^\[/m.test(text) && (text.match(/=/g) || []).length >= 18) return 'timing';
+    if (/^\s*(?:\d+x\d+i?@|dmt\s|vic\s|hdmi-vic\s)/im.test(text)) return 'mode';
+    return null;
+  }
+  const notationWords = {edid: 'an EDID', modeline: 'modelines', mon: 'MGA.MON records',
+                         timing: 'timing records', mode: 'mode names'};
+
+  function suggest(result, text) {
+    const suggestion = $('suggestion');
+    suggestion.replaceChildren();
+    suggestion.hidden = true;
+    if (result.records !== 0 || text === null || text.trim() === '') return;
+    const guess = guessNotation(text);
+    if (!guess || guess === notations().from) return;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = `Read it as ${notationWords[guess]}`;
+    button.addEventListener('click', () => {
+      direction.value = readingDirection[guess];
+      directionChanged();
+      convertNow();
+    });
+    suggestion.append(`No records: this looks like ${notationWords[guess]}. `, button);
+    suggestion.hidden = false;
+  }
+
+  // The records shown in the box: a textarea of more takes the page
+  // noticeably long to lay out; Download has them all.
+  const outputLimit = 500;
+  let running = null;
+  const progress = $('progress');
+
+  function showProgress({read, total, records}) {
+    progress.hidden = false;
+    $('progress-bar').value = total ? read / total : 0;
+    $('progress-text').textContent = `${counted(records, 'record')} so far`;
+  }
+
+  // The text the input's lines count in; null where the input is too large
+  // to be shown (a chip).
+  const inputText = () => (loaded && loaded.chip ? null : loaded ? loaded.text : input.value);
+
+  function show(result) {
+    const text = inputText();
+    const stop = result.status === 3 ? stopPlace(result, text) : null;
+    let preview = result.previewBytes;
+    // A record cut short by a stop is not shown, only downloaded.
+    if (stop && !stop.complete && result.records <= outputLimit) {
+      const shown = new TextDecoder().decode(preview);
+      const cut = shown.lastIndexOf('\r\n\r\n');
+      preview = preview.subarray(0, cut < 0 ? 0 : new TextEncoder().encode(shown.slice(0, cut + 4)).length);
+    }
+    output.value = new TextDecoder().decode(preview);
+    const note = $('output-note');
+    note.textContent = result.records > outputLimit
+      ? `showing ${outputLimit.toLocaleString('en')} of ${result.records.toLocaleString('en')} records — Download has all`
+      : 'Copy gives the text with LF line ends; Download keeps the exact bytes (CR LF).';
+    showDiagnostics(result, stop);
+    statusLine.textContent = describe(result, stop);
+    statusLine.classList.toggle('failed', result.status !== 0);
+    $('program-messages').textContent =
+        [...result.diagnostics, `(exit status ${result.status})`].join('\n');
+    $('program-words').hidden = result.status === 0 && result.diagnostics.length === 0;
+    const nothing = result.bytes.length === 0;
+    download.disabled = copy.disabled = nothing;
+    $('download-partial').textContent = stop ? ` (partial: stopped at record ${stop.record})` : '';
+    suggest(result, text);
+  }
+
+  function convertNow() {
+    running?.cancel();
+    const {from, to} = notations();
+    const run = window.vorelta.start(loaded ? loaded.bytes : encodeInput(), {
+      from, to, strict: strict.checked, quiet: quiet.checked,
+    }, {preview: outputLimit, onProgress: showProgress});
+    running = run;
+    const slow = setTimeout(() => running === run && showProgress({read: 0, total: 1, records: 0}), 300);
+    run.result.then((result) => {
+      if (running !== run) return;
+      lastResult = result;
+      show(result);
+    }, (e) => {
+      if (running !== run) return;
+      statusLine.textContent = e.cancelled ? 'Cancelled.' : `The converter could not run: ${e.message}`;
+      statusLine.classList.toggle('failed', !e.cancelled);
+    }).finally(() => {
+      clearTimeout(slow);
+      if (running !== run) return;
+      running = null;
+      progress.hidden = true;
+    });
+  }
+
+  $('cancel').addEventListener('click', () => running?.cancel());
 
   let pending = 0;
   function convertSoon() {
@@ -188,21 +304,73 @@
   }
   const readingDirection = {timing: 'convert', mon: 'decode', edid: 'edid-mon', modeline: 'modeline-mon', mode: 'mode-mon'};
 
-  // A file with a NUL byte in it (a raw EDID) is no text: it shows in hex.
+  // The text of a file's bytes and how it is written back once edited: a
+  // file with a NUL byte in it (a raw EDID) shows in hex, which the program
+  // reads as well; UTF-8 stays UTF-8 (a byte-order mark kept); any other
+  // bytes are read one character a byte (Latin-1), so that an edit gives
+  // back the same bytes for the characters not edited.
   function asText(bytes) {
-    if (!bytes.includes(0)) return new TextDecoder().decode(bytes);
-    const lines = [];
-    for (let at = 0; at < bytes.length; at += 16) {
-      lines.push(Array.from(bytes.subarray(at, at + 16), (b) => b.toString(16).padStart(2, '0')).join(' '));
+    if (bytes.includes(0)) {
+      const lines = [];
+      for (let at = 0; at < bytes.length; at += 16) {
+        lines.push(Array.from(bytes.subarray(at, at + 16), (b) => b.toString(16).padStart(2, '0')).join(' '));
+      }
+      return {text: lines.join('\n') + '\n', encoding: 'utf-8'};
     }
-    return lines.join('\n') + '\n';
+    try {
+      return {text: new TextDecoder('utf-8', {fatal: true, ignoreBOM: true}).decode(bytes), encoding: 'utf-8'};
+    } catch {
+      let text = '';
+      for (let at = 0; at < bytes.length; at += 0x8000) {
+        text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      }
+      return {text, encoding: 'latin1'};
+    }
   }
 
-  function load(bytes, name) {
-    loadedBytes = bytes;
-    loadedText = asText(bytes);
-    input.value = loadedText;
-    const possible = notationsOf(bytes, loadedText, name);
+  // The encoding an edit is written back in.
+  let encoding = 'utf-8';
+  function encodeInput() {
+    const text = input.value;
+    if (encoding === 'latin1' && !/[^\u0000-\u00ff]/.test(text)) {
+      return Uint8Array.from(text, (c) => c.charCodeAt(0));
+    }
+    return new TextEncoder().encode(text);
+  }
+  function showEncoding() {
+    const hint = $('input-hint');
+    if (encoding === 'latin1') {
+      hint.textContent = /[^\u0000-\u00ff]/.test(input.value)
+        ? 'The text now holds characters that no byte of the file\'s 8-bit encoding has: it is read as UTF-8.'
+        : 'This file is no UTF-8: each byte shows as one character (Latin-1), and an edit keeps the bytes of the characters not edited.';
+    } else {
+      hint.textContent = 'Converted as you type. An EDID opened as raw bytes shows here in hex.';
+    }
+  }
+
+  // Files up to this size show in the box; larger ones as a chip.
+  const largestShown = 1 << 20;
+  let loaded = null;
+  const chip = $('chip');
+  const sizeWords = (n) => n >= 1e6 ? `${(n / 1e6).toFixed(1)} MB` : `${(n / 1e3).toFixed(1)} kB`;
+
+  // `bytes` are those of a file or an example, or, for a large file, its
+  // File, which only the worker reads, and `head` its first bytes.
+  function load(bytes, name, head = null) {
+    const large = head !== null;
+    const {text, encoding: found} = large ? {text: '', encoding: 'utf-8'} : asText(bytes);
+    loaded = {bytes, text, chip: large};
+    encoding = found;
+    input.value = text;
+    chip.hidden = !large;
+    input.hidden = large;
+    if (large) {
+      $('chip-name').textContent = name;
+      $('chip-size').textContent = sizeWords(bytes.size);
+    }
+    showEncoding();
+    const possible = large ? notationsOf(head, new TextDecoder().decode(head), name)
+                           : notationsOf(bytes, text, name);
     if (possible.length && !possible.includes(notations().from)) {
       direction.value = readingDirection[possible[0]];
     }
@@ -210,8 +378,27 @@
     convertNow();
   }
 
+  function unload() {
+    loaded = null;
+    encoding = 'utf-8';
+    chip.hidden = true;
+    input.hidden = false;
+    input.value = '';
+    showEncoding();
+    convertNow();
+  }
+  $('chip-remove').addEventListener('click', () => {
+    unload();
+    input.focus();
+  });
+
+  const fileControl = $('file');
   async function loadFile(file) {
-    if (file) load(new Uint8Array(await file.arrayBuffer()), file.name);
+    if (!file) return;
+    if (file.size > largestShown) load(file, file.name, new Uint8Array(await file.slice(0, 4096).arrayBuffer()));
+    else load(new Uint8Array(await file.arrayBuffer()), file.name);
+    // The same file chosen again is a change too.
+    fileControl.value = '';
   }
 
   function directionChanged() {
@@ -219,7 +406,10 @@
   }
 
   input.addEventListener('input', () => {
-    loadedBytes = null;
+    // From the first edit on, the text in the box is what counts, in the
+    // encoding of the file it came from.
+    loaded = null;
+    showEncoding();
     convertSoon();
   });
   for (const control of [direction, strict, quiet]) {
@@ -229,21 +419,28 @@
     });
   }
   $('convert').addEventListener('click', convertNow);
-  $('file').addEventListener('change', (e) => loadFile(e.target.files[0]));
+  fileControl.addEventListener('change', (e) => loadFile(e.target.files[0]));
 
-  input.addEventListener('dragover', (e) => {
+  // A file dropped anywhere on the page is opened, never shown by the tab
+  // in place of the page.
+  const dragsFiles = (e) => Array.from(e.dataTransfer?.types ?? []).includes('Files');
+  document.addEventListener('dragover', (e) => {
+    if (!dragsFiles(e)) return;
     e.preventDefault();
-    input.classList.add('dropping');
+    document.body.classList.add('dropping');
   });
-  input.addEventListener('dragleave', () => input.classList.remove('dropping'));
-  input.addEventListener('drop', (e) => {
+  document.addEventListener('dragleave', (e) => {
+    if (e.relatedTarget === null) document.body.classList.remove('dropping');
+  });
+  document.addEventListener('drop', (e) => {
+    if (!e.dataTransfer?.files.length) return;
     e.preventDefault();
-    input.classList.remove('dropping');
+    document.body.classList.remove('dropping');
     loadFile(e.dataTransfer.files[0]);
   });
 
   download.addEventListener('click', () => {
-    if (!lastResult) return;
+    if (!lastResult || lastResult.bytes.length === 0) return;
     const url = URL.createObjectURL(new Blob([lastResult.bytes], {type: 'application/octet-stream'}));
     const link = document.createElement('a');
     link.href = url;
@@ -255,17 +452,62 @@
   });
 
   copy.addEventListener('click', async () => {
+    if (!lastResult) return;
+    const text = new TextDecoder().decode(lastResult.bytes).replace(/\r\n/g, '\n');
+    const said = `Copied ${counted(lastResult.records, 'record')} as text with LF line ends; Download keeps the exact bytes.`;
     try {
-      await navigator.clipboard.writeText(output.value);
-      statusLine.textContent = 'Copied the output.';
+      await navigator.clipboard.writeText(text);
+      statusLine.textContent = said;
     } catch {
       output.focus();
       output.select();
-      statusLine.textContent = document.execCommand('copy')
-          ? 'Copied the output.' : 'Select the output and copy it.';
+      statusLine.textContent = document.execCommand('copy') ? said : 'Select the output and copy it.';
     }
   });
 
+  // A short input travels in a link, after the #: the browser sends
+  // nothing of it to a server.
+  const linkLimit = 4096;
+  const toBase64Url = (bytes) => btoa(String.fromCharCode(...bytes))
+      .replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  const fromBase64Url = (text) =>
+      Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+  $('share-input').addEventListener('click', async () => {
+    const bytes = loaded ? (loaded.chip ? null : loaded.bytes) : encodeInput();
+    if (!bytes || bytes.length > linkLimit) {
+      statusLine.textContent = 'Only an input of up to 4 KB goes into a link; Download keeps a larger one.';
+      return;
+    }
+    const link = `${location.href.split('#')[0]}#input=${toBase64Url(bytes)}&direction=${direction.value}`;
+    history.replaceState(null, '', link);
+    try {
+      await navigator.clipboard.writeText(link);
+      statusLine.textContent = 'Copied a link that holds the input; the address shows it too.';
+    } catch {
+      statusLine.textContent = 'The address now holds the input: copy it from there.';
+    }
+  });
+  function restoreInput(fragment) {
+    const m = /^#input=([A-Za-z0-9_-]*)&direction=([a-z-]+)$/.exec(fragment);
+    if (!m || !direction.querySelector(`option[value="${m[2]}"]`)) return;
+    direction.value = m[2];
+    try {
+      load(fromBase64Url(m[1]), '');
+    } catch {
+      statusLine.textContent = 'The link\'s input does not read.';
+    }
+  }
+
+  const narrow = matchMedia('(max-width: 52rem)');
+
+  // A record of the Output chosen (a click, or Enter on it) opens in the
+  // mode editor.
+  const openChosen = () => globalThis.voreltaEditor?.openRecord(
+      output.value, output.selectionStart, notations().to);
+  output.addEventListener('click', openChosen);
+  output.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') openChosen();
+  });
   const examples = $('examples');
   for (const {name, base64} of globalThis.voreltaExamples ?? []) {
     const button = document.createElement('button');
@@ -273,8 +515,14 @@
     button.textContent = name;
     button.dataset.example = name;
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    button.addEventListener('click', () => load(bytes, name));
+    button.addEventListener('click', () => {
+      fileControl.value = '';
+      load(bytes, name);
+      // On a phone the output is below the input: bring it into view.
+      if (narrow.matches) $('output-heading').scrollIntoView({block: 'start'});
+    });
     examples.append(button);
   }
   directionChanged();
+  restoreInput(location.hash);
 })();

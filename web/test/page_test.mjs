@@ -39,7 +39,7 @@ try {
 setTimeout(() => {
   console.error('page test: out of time');
   process.exit(1);
-}, 240_000).unref();
+}, 290_000).unref();
 
 // What the native program writes for `file`, read through standard input
 // as the page's program reads it.
@@ -161,7 +161,7 @@ try {
     const want = (await readFile(join(sourceDir, 'examples/dmt.mon'))).toString('utf8');
     await page.waitForFunction((w) => document.getElementById('output').value === w, lf(want));
     assert.equal(await page.inputValue('#direction'), 'convert');
-    assert.match(await page.textContent('#status'), /9 records, exit status 0/);
+    assert.match(await page.textContent('#status'), /^9 records$/);
     assert.equal(await page.locator('#diagnostics li').count(), 0);
   });
 
@@ -248,7 +248,7 @@ try {
     const want = nativeRun(edid, { from: 'edid' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(want.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^8 records, 1 note, exit status 0$/);
+    assert.match(await page.textContent('#status'), /^8 records, 1 note$/);
     assert.match(await page.textContent('#diagnostics li.note'), /^note: 3 modes are named again/);
     assert.ok((await page.inputValue('#input')).startsWith('00 ff ff ff ff ff ff 00 5a 4c'));
     assert.equal(await page.textContent('#download'), 'Download MGA.MON');
@@ -264,7 +264,7 @@ try {
     const modeline = nativeRun(edid, { from: 'edid', to: 'modeline' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(modeline.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^8 records, 1 note, exit status 0$/);
+    assert.match(await page.textContent('#status'), /^8 records, 1 note$/);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.equal(download.suggestedFilename(), 'modelines.txt');
     const saved = join(outDir, 'page-download-modelines.txt');
@@ -276,7 +276,7 @@ try {
     await page.selectOption('#direction', 'edid-mon');
     await page.fill('#input', (await page.inputValue('#input')).replace('00 ff', '00 FF'));
     await page.waitForFunction((w) => document.getElementById('output').value === w &&
-                                      /exit status 0/.test(document.getElementById('status').textContent),
+                                      /^\d+ records?(, \d+ notes?)?$/.test(document.getElementById('status').textContent),
                                lf(want.bytes.toString('utf8')));
     await page.selectOption('#direction', 'decode');
     const dropped = await page.evaluateHandle((base64) => {
@@ -310,7 +310,7 @@ try {
     const want = nativeRun(Buffer.from(modelines), { from: 'modeline' });
     await page.waitForFunction((w) => document.getElementById('output').value === w,
                                lf(want.bytes.toString('utf8')));
-    assert.match(await page.textContent('#status'), /^2 records, 1 warning, exit status 1$/);
+    assert.match(await page.textContent('#status'), /^2 records, 1 warning — failed: /);
     assert.match(await page.textContent('#diagnostics li.warning'), /^line 4, column \d+: /);
     await page.click('#diagnostics li.warning button');
     assert.equal(await page.evaluate(() => {
@@ -359,7 +359,7 @@ try {
     });
     assert.equal(selected, commaText.split('\n')[commaLine - 1]);
     await page.check('#strict');
-    await page.waitForFunction(() => /exit status 2/.test(document.getElementById('status').textContent));
+    await page.waitForFunction(() => /warnings treated as errors/.test(document.getElementById('status').textContent));
     await page.uncheck('#strict');
     await page.check('#quiet');
     await page.waitForFunction(() => document.querySelectorAll('#diagnostics li').length === 0);
@@ -391,8 +391,14 @@ try {
     await page.fill('#input', text);
     const item = page.locator('#diagnostics li.stop button');
     await item.waitFor();
-    assert.match(await item.textContent(),
-                 new RegExp(`^line ${stopAt}: Floating point error: .*Abnormal program termination$`));
+    assert.equal(await item.textContent(), `line ${stopAt}: record 2 stopped: the line period reads as 0`);
+    assert.equal(await page.textContent('#status'),
+                 `stopped at record 2 (line ${stopAt}): the line period reads as 0`);
+    assert.match(await page.textContent('#program-messages'),
+                 /Floating point error: Divide by 0\.\nAbnormal program termination\n\(exit status 3\)$/);
+    assert.equal(await page.textContent('#download'), 'Download MGA.MON (partial: stopped at record 2)');
+    // The record cut short is downloaded, not shown.
+    assert.equal(await page.inputValue('#output'), lf(got.output.slice(0, got.output.indexOf('\r\n\r\n') + 4)));
     // A pixel clock that makes the counts too large for any integer stops
     // the first record before any of it is written.
     const first = vgaText.replace('= 25.175', '= 1e38');
@@ -400,9 +406,11 @@ try {
     assert.equal(stopped.status, 3);
     assert.equal(stopped.output, '');
     await page.fill('#input', first);
-    await page.waitForFunction(() => /Domain/.test(document.getElementById('diagnostics').textContent));
+    await page.waitForFunction(() => /Domain/.test(document.getElementById('program-messages').textContent));
     const firstHeader = first.split('\n').findIndex((l) => l.startsWith('[')) + 1;
-    assert.match(await item.textContent(), new RegExp(`^line ${firstHeader}: Floating point error: Domain`));
+    assert.match(await item.textContent(), new RegExp(`^line ${firstHeader}: record 1 stopped: a count cannot be formed`));
+    assert.equal(await page.inputValue('#output'), '');
+    assert.ok(await page.isDisabled('#download'));
   });
 
   await check('keyboard: the controls are reached with Tab', async () => {
@@ -415,6 +423,244 @@ try {
     assert.deepEqual(order.slice(0, 3), ['strict', 'quiet', 'convert']);
   });
 
+  await check('a large file: a chip, the first records shown, all downloaded, the page never blocked', async () => {
+    const generated = spawnSync(generator, ['20261224', '100000', 'mixed'], { maxBuffer: 1 << 30 });
+    const file = join(outDir, 'page-100000.txt');
+    await writeFile(file, generated.stdout);
+    const want = nativeRun(generated.stdout);
+    const large = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    await large.addInitScript(() => {
+      globalThis.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) globalThis.longestTask = Math.max(globalThis.longestTask, e.duration);
+      }).observe({ type: 'longtask', buffered: true });
+    });
+    await large.goto(`${origin}/index.html`);
+    await large.waitForFunction(() => document.getElementById('ed-mon').textContent !== '');
+    const began = Date.now();
+    await large.setInputFiles('#file', file);
+    await large.waitForFunction(() => /100,000 records/.test(document.getElementById('status').textContent),
+                                null, { timeout: 60_000 });
+    console.log(`100,000 records: result in ${Date.now() - began} ms, longest task ` +
+                `${Math.round(await large.evaluate(() => globalThis.longestTask))} ms`);
+    assert.ok(await large.isVisible('#chip'));
+    assert.equal(await large.textContent('#chip-name'), 'page-100000.txt');
+    assert.match(await large.textContent('#chip-size'), /^60\.\d MB$/);
+    assert.ok(!(await large.isVisible('#input')));
+    assert.equal(await large.textContent('#output-note'), 'showing 500 of 100,000 records — Download has all');
+    const shown = await large.inputValue('#output');
+    assert.equal((shown.match(/^PIXEL_CLK/gm) || []).length, 500);
+    assert.ok(lf(want.bytes.toString('utf8')).startsWith(shown));
+    const [download] = await Promise.all([large.waitForEvent('download'), large.click('#download')]);
+    const saved = join(outDir, 'page-download-100000.mon');
+    await download.saveAs(saved);
+    assert.ok((await readFile(saved)).equals(want.bytes));
+    assert.ok(await large.evaluate(() => globalThis.longestTask) < 200, 'a task over 200 ms');
+    // Cancel ends a run on its way; Remove brings the box back.
+    await large.selectOption('#direction', 'timing-modeline');
+    await large.click('#cancel');
+    await large.waitForFunction(() => document.getElementById('status').textContent === 'Cancelled.');
+    assert.ok(await large.isHidden('#progress'));
+    await large.click('#chip-remove');
+    assert.ok(await large.isVisible('#input'));
+    await large.close();
+  });
+
+  await check('the bytes of a Latin-1 file stay its bytes after an edit', async () => {
+    const latin1 = Buffer.from(vgaText.replace('[', '[\xb5 ').replace(/\r?\n/g, '\r\n'), 'latin1');
+    await page.selectOption('#direction', 'convert');
+    await page.setInputFiles('#file', { name: 'latin1.txt', mimeType: 'text/plain', buffer: latin1 });
+    await page.waitForFunction(() => /Latin-1/.test(document.getElementById('input-hint').textContent));
+    await page.fill('#input', (await page.inputValue('#input')) + '\n');
+    const edited = Buffer.concat([Buffer.from(latin1.toString('latin1').replace(/\r\n/g, '\n'), 'latin1'),
+                                  Buffer.from('\n')]);
+    const want = nativeRun(edited);
+    assert.ok(want.bytes.includes(Buffer.from('[\xb5 ', 'latin1')));
+    await page.waitForFunction((w) => document.getElementById('output').value === w,
+                               lf(want.bytes.toString('utf8')));
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const saved = join(outDir, 'page-download-latin1.mon');
+    await download.saveAs(saved);
+    assert.ok((await readFile(saved)).equals(want.bytes));
+    await page.click('#copy');
+    await page.waitForFunction(() => /^Copied \d+ records? as text with LF line ends; Download keeps the exact bytes\.$/
+      .test(document.getElementById('status').textContent));
+  });
+
+  await check('words: warnings counted past the cap, a direction suggested, nothing to download', async () => {
+    const record = commaText.slice(commaText.indexOf('['), commaText.indexOf('\n[', commaText.indexOf('[') + 1) + 1);
+    assert.match(record, /25,175/);
+    const many = Array.from({ length: 150 }, () => record).join('');
+    await page.setInputFiles('#file', { name: 'many.txt', mimeType: 'text/plain', buffer: Buffer.from(many) });
+    await page.waitForFunction(() => /^\d+ records, 150 warnings$/.test(document.getElementById('status').textContent));
+    await page.selectOption('#direction', 'edid-mon');
+    await page.fill('#input', vgaText);
+    await page.waitForFunction(() => !document.getElementById('suggestion').hidden);
+    assert.match(await page.textContent('#suggestion'), /this looks like timing records/);
+    assert.ok(await page.isDisabled('#download'));
+    await page.click('#suggestion button');
+    await page.waitForFunction(() => document.getElementById('direction').value === 'convert' &&
+                                     !document.getElementById('download').disabled);
+    await page.fill('#input', '');
+    await page.waitForFunction(() => document.getElementById('download').disabled);
+  });
+
+  await check('a drop anywhere, the same file again, an example clears the file name', async () => {
+    const mon = await readFile(join(sourceDir, 'examples/dmt.mon'));
+    const dropped = await page.evaluateHandle((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'MGA.MON'));
+      return transfer;
+    }, mon.toString('utf8'));
+    await page.dispatchEvent('footer', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => document.getElementById('direction').value === 'decode');
+    const vga = join(sourceDir, 'examples/vga.txt');
+    await page.setInputFiles('#file', vga);
+    await page.waitForFunction(() => document.getElementById('direction').value === 'convert');
+    await page.fill('#input', 'edited');
+    await page.setInputFiles('#file', vga);
+    await page.waitForFunction((t) => document.getElementById('input').value === t, vgaText);
+    assert.equal(await page.inputValue('#file'), '');
+    await page.click('button[data-example="dmt.txt"]');
+    assert.equal(await page.inputValue('#file'), '');
+  });
+
+  await check('the editor: a generated mode, a field changed, a record chosen, the link', async () => {
+    // The page opens with 1920x1080@60 made by the program.
+    const cvt = nativeRun(Buffer.from('1920x1080@60\n'), { from: 'mode' }).bytes.toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(cvt));
+    assert.equal(await page.textContent('#d-vrate'), '59.963 Hz');
+    assert.equal(await page.textContent('#d-htotal'), '2576');
+    await page.waitForFunction(() => /CVT/.test(document.getElementById('d-standard').textContent));
+    for (const line of ['1920x1080@60 rb', '1920x1080@60 rb2', '1920x1080@60 rb3', '1920x1080@60 gtf', 'dmt 0x52', 'vic 16']) {
+      const want = nativeRun(Buffer.from(`${line}\n`), { from: 'mode' }).bytes.toString('utf8');
+      await page.fill('#mode-line', line);
+      await page.click('#generate');
+      await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(want));
+    }
+    // Size, rate and formula make the line of the mode notation.
+    await page.fill('#g-width', '1280');
+    await page.fill('#g-height', '720');
+    await page.fill('#g-rate', '50');
+    await page.selectOption('#g-method', ' rb2');
+    await page.click('#g-make');
+    assert.equal(await page.inputValue('#mode-line'), '1280x720@50 rb2');
+    const rb2 = nativeRun(Buffer.from('1280x720@50 rb2\n'), { from: 'mode' }).bytes.toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(rb2));
+    await page.fill('#mode-line', 'vic 16');
+    await page.click('#generate');
+    // VIC 16 has the values of DMT 0x52: the table names the mode by its DMT ID.
+    await page.waitForFunction(() => /DMT 0x52/.test(document.getElementById('d-standard').textContent));
+    await page.fill('#f-hsync', '0');
+    await page.waitForFunction(() => /H_SYNC is 0/.test(document.getElementById('f-hsync-warning')?.textContent));
+    await page.fill('#f-hsync', '100');
+    await page.waitForFunction(() => /^H_SYNC += 100$/m.test(document.getElementById('ed-mon').textContent));
+    const mon = await page.textContent('#ed-mon');
+    const modeline = nativeRun(Buffer.from(mon), { from: 'mon', to: 'modeline' }).bytes.toString('utf8');
+    await page.waitForFunction((w) => document.getElementById('ed-modeline').textContent === w, lf(modeline));
+    const total = /^Modeline "[^"]*" \S+ \S+ \S+ \S+ (\S+)/m.exec(modeline)[1];
+    assert.equal(await page.textContent('#d-htotal'), total);
+    assert.equal(await page.locator('#diagram rect').count(), 8);
+    // In µs the fields hold the program's times, and the record made of
+    // them is the same until one is changed.
+    await page.fill('#mode-line', '1920x1080@60');
+    await page.click('#generate');
+    await page.waitForFunction((w) => document.getElementById('ed-mon').textContent === w, lf(cvt));
+    await page.selectOption('#f-units', 'us');
+    assert.equal(await page.inputValue('#f-hsync'), '1.156');
+    assert.equal(await page.inputValue('#f-period'), '14.890');
+    await page.waitForFunction(() => document.getElementById('h-legend').textContent === 'Horizontal (µs)');
+    await page.fill('#f-hsync', '0.578');
+    await page.waitForFunction(() => /^H_SYNC += 100$/m.test(document.getElementById('ed-mon').textContent));
+    await page.selectOption('#f-units', 'counts');
+    assert.equal(await page.inputValue('#f-hsync'), '100');
+    // A record of the Output chosen opens in the editor.
+    await page.click('button[data-example="dmt.mon"]');
+    await page.waitForFunction(() => /^\[.*\]\nPixel clock/.test(document.getElementById('output').value));
+    // Enter on the output opens the record at the caret, as a click does.
+    await page.focus('#output');
+    await page.evaluate(() => document.getElementById('output').setSelectionRange(5, 5));
+    await page.keyboard.press('Enter');
+    const firstRecord = (await page.inputValue('#output')).split('\n\n')[0];
+    await page.waitForFunction((w) => document.getElementById('ed-timing').textContent.split('\n\n')[0].trimEnd() === w,
+                               firstRecord);
+    assert.equal(await page.inputValue('#f-name'), /^\[(.*)\]$/m.exec(firstRecord)[1]);
+    // The link carries the mode.
+    const url = page.url();
+    assert.match(url, /#mode=/);
+    const opened = await browser.newPage();
+    await opened.goto(url);
+    await opened.waitForFunction((w) => document.getElementById('ed-mon').textContent === w,
+                                 await page.textContent('#ed-mon'));
+    await opened.close();
+  });
+
+  await check('a link that holds a short input and its direction', async () => {
+    await page.selectOption('#direction', 'modeline-mon');
+    await page.fill('#input', modelines);
+    await page.click('#share-input');
+    await page.waitForFunction(() => /#input=/.test(location.hash));
+    const opened = await browser.newPage();
+    await opened.goto(page.url());
+    const want = nativeRun(Buffer.from(modelines), { from: 'modeline' });
+    await opened.waitForFunction((w) => document.getElementById('output').value === w,
+                                 lf(want.bytes.toString('utf8')));
+    assert.equal(await opened.inputValue('#direction'), 'modeline-mon');
+    assert.equal(await opened.inputValue('#input'), modelines);
+    await opened.close();
+  });
+
+  await check('touch targets of 24 px, a favicon, the two boxes aligned, a phone scrolled to the output', async () => {
+    const small = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select'))
+      .filter((e) => e.offsetParent !== null)
+      .map((e) => [e.id || e.textContent.trim(), e.getBoundingClientRect()])
+      .filter(([, r]) => r.width < 24 || r.height < 24).map(([name]) => name));
+    assert.deepEqual(small, []);
+    assert.ok(!requests.some((u) => u.endsWith('/favicon.ico')));
+    const tops = await page.evaluate(() => ['input', 'output'].map((id) =>
+      Math.round(document.getElementById(id).getBoundingClientRect().top)));
+    assert.equal(tops[0], tops[1]);
+    const phone = await browser.newPage({ viewport: { width: 390, height: 844 } });
+    await phone.goto(`${origin}/index.html`);
+    await phone.click('button[data-example="dmt.txt"]');
+    await phone.waitForFunction(() => document.getElementById('output').value !== '');
+    const top = await phone.evaluate(() => document.getElementById('output-heading').getBoundingClientRect().top);
+    assert.ok(top > -2 && top < 844, `the output's heading at ${top}`);
+    await phone.close();
+  });
+
+  await check('axe-core: no violations in light, dark and at a phone width', async () => {
+    const axe = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+    for (const [name, options] of [
+      ['light', { viewport: { width: 1280, height: 900 }, colorScheme: 'light' }],
+      ['dark', { viewport: { width: 1280, height: 900 }, colorScheme: 'dark' }],
+      ['phone', { viewport: { width: 390, height: 844 }, colorScheme: 'light' }]]) {
+      const context = await browser.newContext({ ...options, bypassCSP: true });
+      const tab = await context.newPage();
+      await tab.goto(`${origin}/index.html`);
+      await tab.click('button[data-example="vga.txt"]');
+      await tab.waitForFunction(() => document.getElementById('output').value !== '' &&
+                                      document.getElementById('ed-mon').textContent !== '');
+      await tab.addScriptTag({ content: axe });
+      const violations = await tab.evaluate(async () =>
+        (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`));
+      assert.deepEqual(violations, [], name);
+      // The focus ring against the page: 3:1 at least.
+      const contrast = await tab.evaluate(() => {
+        const style = getComputedStyle(document.documentElement);
+        const luminance = (hex) => {
+          const [r, g, b] = hex.trim().match(/[0-9a-f]{2}/gi).map((c) => parseInt(c, 16) / 255)
+            .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const [a, b] = [luminance(style.getPropertyValue('--focus')), luminance(style.getPropertyValue('--bg'))];
+        return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+      });
+      assert.ok(contrast >= 3, `${name}: focus ring at ${contrast.toFixed(1)}:1`);
+      await context.close();
+    }
+  });
+
   await check('the page from a local folder (file://) converts too', async () => {
     const local = await context.newPage();
     await local.goto(pathToFileURL(join(pageDir, 'index.html')).href);
@@ -422,10 +668,12 @@ try {
     const result = await local.evaluate((t) => vorelta.convert(t, {}), vgaText);
     const want = nativeRun(Buffer.from(vgaText));
     assert.equal(result.output, want.bytes.toString('utf8'));
+    assert.ok(await local.evaluate(() => vorelta.inWorkers()), 'the runs left the workers');
     await local.close();
   });
 
   await check('no request leaves the page\'s origin; no script error', async () => {
+    assert.ok(await page.evaluate(() => vorelta.inWorkers()), 'the runs left the workers');
     const foreign = requests.filter((u) => !u.startsWith(origin + '/') && !u.startsWith('file://')
                                            && !u.startsWith('blob:') && !u.startsWith('data:'));
     assert.deepEqual(foreign, []);

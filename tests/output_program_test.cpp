@@ -61,6 +61,21 @@ const std::string kStopMessage =
     "Floating point error: Divide by 0.\nAbnormal program termination\n";
 
 std::string newRecord() { return recordOutput("[new]"); }
+std::string lf(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c != '\r') result += c;
+  }
+  return result;
+}
+std::string crLf(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
 std::string oldRecord() { return recordOutput("[old]"); }
 
 TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
@@ -80,6 +95,14 @@ TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
       "kept\n";
   const std::string noRecord =
       "t.txt: warning: no record: no line begins with \"[\"\n";
+  const std::string lfNote =
+      "vorelta: note: m.mon has LF line ends; the records added have them "
+      "too\n";
+  const std::string modeline =
+      "# 640x480 59.940 Hz hsync: 31.469 kHz; pclk: 25.175 MHz\n"
+      "Modeline \"new\" 25.175 640 656 752 800 480 490 492 525 -hsync "
+      "-vsync\n";
+  const std::string afterCtrlZ(5000, 'x');
   const Case cases[] = {
       {"-o, a new file",
        {"-o", "m.mon", "t.txt"},
@@ -147,10 +170,25 @@ TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
       {"-a, LF line ends",
        {"-a", "m.mon", "t.txt"},
        recordText("[new]"),
-       "[old]\nH_DISP = 1\n\n",
-       "[old]\nH_DISP = 1\n\n" + newRecord(),
+       "[old]\nH_DISP = 1\n",
+       "[old]\nH_DISP = 1\n\n" + lf(newRecord()),
+       0,
+       lfNote},
+      {"-a --to modeline, LF line ends",
+       {"-a", "m.mon", "--to", "modeline", "t.txt"},
+       recordText("[new]"),
+       "# old\n",
+       "# old\n\n" + modeline,
        0,
        ""},
+      {"-a --to modeline, CR LF line ends",
+       {"-a", "m.mon", "--to", "modeline", "t.txt"},
+       recordText("[new]"),
+       oldRecord(),
+       oldRecord() + crLf(modeline),
+       0,
+       "vorelta: note: m.mon has CR LF line ends; the records added have "
+       "them too\n"},
       {"-a to an empty file",
        {"-a", "m.mon", "t.txt"},
        recordText("[new]"),
@@ -165,6 +203,21 @@ TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
        oldRecord() + newRecord() + "\x1a",
        0,
        ""},
+      {"-a before a Ctrl-Z and what follows it",
+       {"-a", "m.mon", "t.txt"},
+       recordText("[new]"),
+       oldRecord() + "\x1a\r\n",
+       oldRecord() + newRecord() + "\x1a\r\n",
+       0,
+       ""},
+      {"-a, a Ctrl-Z far from the end",
+       {"-a", "m.mon", "t.txt"},
+       recordText("[new]"),
+       oldRecord() + "\x1a" + afterCtrlZ,
+       oldRecord() + "\x1a" + afterCtrlZ,
+       1,
+       "vorelta: cannot append to m.mon: its text ends at a Ctrl-Z 5001 bytes "
+       "before the end of the file; nothing written\n"},
       {"-a, no records",
        {"-a", "m.mon", "t.txt"},
        "no records",
@@ -183,9 +236,16 @@ TEST(OutputProgramTest, FileIsWrittenWholeOrNotAtAll) {
        {"--strict", "-a", "m.mon", "t.txt"},
        recordText("[new]"),
        oldRecord() + newRecord(),
-       oldRecord() + newRecord() + newRecord(),
+       oldRecord() + newRecord(),
        2,
-       dup},
+       dup + "vorelta: warnings given; m.mon not written (--strict)\n"},
+      {"-o, a warning, --strict -q",
+       {"--strict", "-q", "-o", "m.mon", "t.txt"},
+       recordText("[new]", with(kVgaValues, 1, "25,175")),
+       "old",
+       "old",
+       2,
+       "vorelta: warnings given; m.mon not written (--strict)\n"},
       {"-a, a header already there, -q",
        {"-q", "-a", "m.mon", "t.txt"},
        recordText("[new]"),
@@ -349,22 +409,60 @@ TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
   }
 }
 
-TEST(OutputProgramTest, OutOfMemoryIsReportedAndLeavesNothing) {
+TEST(OutputProgramTest, AppendingNeedsNoMoreMemoryForALargerFile) {
   if (!runsNatively() || testingWindows()) {
     GTEST_SKIP() << "a memory limit measures only the program itself";
   }
   ScopedTempDir dir;
   dir.write("t.txt", recordText("[new]"));
-  // Appending reads the old file whole; it does not fit the limit.
+  // The old text is read through in blocks, never held whole.
   const std::string big(96u << 20, 'x');
   dir.write("m.mon", big);
   RunOptions options;
   options.memoryLimit = 64u << 20;
   const RunResult r = runProgram(dir.path(), {"-a", "m.mon", "t.txt"}, options);
-  EXPECT_TRUE(endsWith(r.err, progress("t.txt") + "vorelta: out of memory\n"))
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(readFile(dir / "m.mon") == big + "\r\n\r\n" + newRecord());
+}
+
+TEST(OutputProgramTest, AWriteOverTheSizeLimitIsReportedAndLeavesNothing) {
+  if (testingWindows()) GTEST_SKIP() << "POSIX file size limits";
+  const std::string old = oldRecord();
+  for (const char* option : {"-o", "-a"}) {
+    SCOPED_TRACE(option);
+    ScopedTempDir dir;
+    std::string input;
+    while (input.size() < 4096) input += recordText("[new]");
+    dir.write("t.txt", input);
+    dir.write("m.mon", old);
+    RunOptions options;
+    options.fileSizeLimit = 1024;
+    const RunResult r =
+        runProgram(dir.path(), {"-q", option, "m.mon", "t.txt"}, options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(endsWith(r.err, "vorelta: cannot write m.mon: " +
+                                    std::string(std::strerror(EFBIG)) + "\n"))
+        << r.err;
+    EXPECT_EQ(readFile(dir / "m.mon"), old);
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(OutputProgramTest, ClosedStandardInputIsReported) {
+  ScopedTempDir dir;
+  dir.write("keep.mon", oldRecord());
+  RunOptions closed;
+  closed.stdinClosed = true;
+  const RunResult r = runProgram(dir.path(), {"-o", "keep.mon", "-"}, closed);
+  const std::string reason =
+      testingWindows() ? "Invalid handle" : std::strerror(EBADF);
+  EXPECT_TRUE(endsWith(
+      r.err,
+      progress("-") + "vorelta: cannot read standard input: " + reason + "\n"))
       << r.err;
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(readFile(dir / "keep.mon"), oldRecord());
 }
 
 TEST(OutputProgramTest, ClosedStandardOutputIsReported) {

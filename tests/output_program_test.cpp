@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -379,26 +380,100 @@ TEST(OutputProgramTest, TheFileKeepsItsModeAndItsLink) {
   EXPECT_EQ(modeOf(dir / "new.mon"), 0666u & ~mask);
 }
 
+TEST(OutputProgramTest, TheFileStaysWhatItIsOrIsNotWritten) {
+  if (testingWindows()) GTEST_SKIP() << "POSIX owners, modes and links";
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files away needs root";
+  constexpr uid_t kRoot = 0;
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* name;
+    const char* option;
+    mode_t mode;
+    uid_t owner;
+    uid_t runAs;
+    bool linked;
+    std::string said;  // empty: the run ends well
+  };
+  const std::string denied =
+      "vorelta: cannot write m.mon: " + std::string(std::strerror(EACCES)) +
+      "\n";
+  const Case cases[] = {
+      {"-o, setuid", "-o", 04755, kNobody, kRoot, false, ""},
+      {"-a, setuid", "-a", 04755, kNobody, kRoot, false, ""},
+      {"-o, another's file", "-o", 0666, kRoot, kNobody, false,
+       "vorelta: cannot keep the owner of m.mon; nothing written\n"},
+      {"-a, another's file", "-a", 0666, kRoot, kNobody, false, ""},
+      {"-o, read-only", "-o", 0444, kNobody, kNobody, false, denied},
+      {"-a, read-only", "-a", 0444, kNobody, kNobody, false, denied},
+      {"-o, hard links", "-o", 0644, kRoot, kRoot, true,
+       "vorelta: cannot keep the hard links of m.mon; nothing written\n"},
+      {"-a, hard links", "-a", 0644, kRoot, kRoot, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    dir.write("t.txt", recordText("[new]"));
+    dir.write("m.mon", oldRecord());
+    const std::string file = dir / "m.mon";
+    ASSERT_EQ(::chown(file.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    // Where the file system keeps user attributes, they stay too.
+    const bool attributes =
+        ::setxattr(file.c_str(), "user.vorelta", "1", 1, 0) == 0;
+    if (c.linked) ASSERT_EQ(::link(file.c_str(), (dir / "l").c_str()), 0);
+    RunOptions options;
+    if (c.runAs != kRoot) options.userId = static_cast<int>(c.runAs);
+    const RunResult r =
+        runProgram(dir.path(), {"-q", c.option, "m.mon", "t.txt"}, options);
+    if (options.userId >= 0 && r.status == 127 && r.err.empty()) {
+      GTEST_SKIP() << "nobody cannot reach the binary from here";
+    }
+    EXPECT_EQ(r.status, c.said.empty() ? 0 : 1);
+    EXPECT_TRUE(endsWith(r.err, progress("t.txt") + c.said)) << r.err;
+    const std::string expected = !c.said.empty() ? oldRecord()
+                                 : c.option[1] == 'a'
+                                     ? oldRecord() + newRecord()
+                                     : newRecord();
+    EXPECT_EQ(readFile(file), expected);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(info.st_uid, c.owner);
+    EXPECT_EQ(info.st_nlink, c.linked ? 2u : 1u);
+    if (attributes) {
+      char value[4] = {};
+      EXPECT_EQ(::getxattr(file.c_str(), "user.vorelta", value, 4), 1);
+    }
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+  }
+}
+
 TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
   // Wine turns SIGINT into the console's Ctrl-C event, whose handlers run;
   // SIGTERM it ends the process with, as TerminateProcess does, which no
   // handler sees.
   std::vector<int> signals = {SIGINT};
-  if (!testingWindows()) signals.push_back(SIGTERM);
+  if (!testingWindows()) {
+    signals.insert(signals.end(),
+                   {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGPROF});
+  }
   // A first record that warns, so that the signal comes once the records
   // are being written, then enough records to be still at it.
   std::string input = recordText("[first]", with(kVgaValues, 1, "25,175"));
   const std::string record = recordText("[more]");
   while (input.size() < (64u << 20)) input += record;
   for (int signal : signals) {
-    SCOPED_TRACE(signal);
+    // Both ways of writing: a replacement, and text added in place.
+    const char* option = signal % 2 == 0 ? "-o" : "-a";
+    SCOPED_TRACE(std::to_string(signal) + option);
     ScopedTempDir dir;
     dir.write("m.mon", oldRecord());
     RunOptions options;
     options.input = input;
     options.signal = signal;
     options.signalAfter = "warning";
-    const RunResult r = runProgram(dir.path(), {"-a", "m.mon", "-"}, options);
+    const RunResult r = runProgram(dir.path(), {option, "m.mon", "-"}, options);
     // Wine gives no trace of Ctrl-C in its status; the file shows that the
     // run did not end.
     if (!testingWindows()) {

@@ -421,7 +421,9 @@ TEST(OutputProgramTest, TheFileStaysWhatItIsOrIsNotWritten) {
     // Where the file system keeps user attributes, they stay too.
     const bool attributes =
         ::setxattr(file.c_str(), "user.vorelta", "1", 1, 0) == 0;
-    if (c.linked) ASSERT_EQ(::link(file.c_str(), (dir / "l").c_str()), 0);
+    if (c.linked) {
+      ASSERT_EQ(::link(file.c_str(), (dir / "l").c_str()), 0);
+    }
     RunOptions options;
     if (c.runAs != kRoot) options.userId = static_cast<int>(c.runAs);
     const RunResult r =
@@ -530,12 +532,13 @@ TEST(OutputProgramTest, ClosedStandardInputIsReported) {
   RunOptions closed;
   closed.stdinClosed = true;
   const RunResult r = runProgram(dir.path(), {"-o", "keep.mon", "-"}, closed);
-  const std::string reason =
-      testingWindows() ? "Invalid handle" : std::strerror(EBADF);
-  EXPECT_TRUE(endsWith(
-      r.err,
-      progress("-") + "vorelta: cannot read standard input: " + reason + "\n"))
-      << r.err;
+  // Wine gives the program a standard input of its own, which fails to read.
+  if (!testingWindows()) {
+    EXPECT_TRUE(endsWith(r.err, progress("-") +
+                                    "vorelta: cannot read standard input: " +
+                                    std::strerror(EBADF) + "\n"))
+        << r.err;
+  }
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(readFile(dir / "keep.mon"), oldRecord());
 }

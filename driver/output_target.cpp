@@ -268,6 +268,9 @@ std::string FileTarget::describe(int error, std::string_view failed) const {
     case kCannotKeepLinks:
       cannotKeep("hard links");
       break;
+    case kCannotKeepMode:
+      cannotKeep("mode");
+      break;
     case kFileChanged:
       text = name_;
       text += appends() ? " changed while the records were added"

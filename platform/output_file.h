@@ -14,7 +14,8 @@ inline constexpr int kCannotKeepOwner = -1;       // chown is not ours to do
 inline constexpr int kCannotKeepGroup = -2;       // nor chgrp
 inline constexpr int kCannotKeepAttributes = -3;  // extended attributes, ACLs
 inline constexpr int kCannotKeepLinks = -4;       // a rename splits hard links
-inline constexpr int kFileChanged = -5;  // someone else wrote it meanwhile
+inline constexpr int kFileChanged = -5;     // someone else wrote it meanwhile
+inline constexpr int kCannotKeepMode = -6;  // a write clears setuid, setgid
 
 /// A file written whole or not at all. The text goes into a temporary file
 /// beside the target, in the same directory (".NAME.vorelta-XXXXXX"), which
@@ -75,10 +76,13 @@ struct Append {
   bool created = false;  // made by this run: removed again on a failure
   uint64_t start = 0;    // where the new text goes
   std::string tail;      // the old bytes that go after the new
+  unsigned mode = 0;     // the permissions, put back after the write
 };
 
 /// Opens the file at `path` (following links), making it when there is
-/// none, and waits for its lock. The descriptor reads from the start.
+/// none, and waits for its lock. The descriptor reads from the start. A
+/// setuid or setgid file that the system would strip of those bits as
+/// anyone but its owner writes it is refused (kCannotKeepMode).
 Append beginAppend(const std::string& path);
 
 /// The new text goes at `start` of the file, which held `oldSize` bytes,

@@ -379,6 +379,30 @@ void letGo(int& fd) {
   fd = -1;
 }
 
+// Notes the mode of the file to append to, which a write may change: the
+// system clears the setuid and setgid bits as anyone without the right to
+// keep them writes. Its owner and root may put them back; anyone else is
+// refused before writing.
+int takeMode(Append& append) {
+  struct stat info {};
+  if (::fstat(append.fd, &info) != 0) return errno;
+  append.mode = info.st_mode & 07777;
+  const uid_t user = ::geteuid();
+  if ((append.mode & (S_ISUID | S_ISGID)) != 0 && user != 0 &&
+      user != info.st_uid) {
+    return kCannotKeepMode;
+  }
+  return 0;
+}
+
+// Puts back the mode noted by takeMode, if the write changed it.
+int restoreMode(const Append& append) {
+  struct stat info {};
+  if (::fstat(append.fd, &info) != 0) return errno;
+  if ((info.st_mode & 07777) == append.mode) return 0;
+  return ::fchmod(append.fd, append.mode) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 Replacement beginReplacement(const std::string& path) {
@@ -485,7 +509,9 @@ Append beginAppend(const std::string& path) {
   }
   for (;;) {
     int error = openLocked(path, O_RDWR, append.fd);
+    if (error == 0) error = takeMode(append);
     if (error != ENOENT) {
+      if (error != 0) letGo(append.fd);
       append.error = error;
       return append;
     }
@@ -506,6 +532,7 @@ Append beginAppend(const std::string& path) {
       // Another run that came between the making and the lock has written
       // to it: it is no longer this run's to remove.
       append.created = info.st_size == 0;
+      append.mode = info.st_mode & 07777;
       return append;
     }
     letGo(append.fd);
@@ -551,6 +578,7 @@ int commitAppend(Append& append, uint64_t newSize) {
   if (append.fd < 0) return EBADF;
   int error = writeAll(append.fd, append.tail);
   struct stat info {};
+  if (error == 0) error = restoreMode(append);
   if (error == 0 && ::fsync(append.fd) != 0) error = errno;
   // The lock holds off other runs of this program; an editor that saved
   // the file under its name meanwhile, or a writer that ignores the lock,
@@ -574,6 +602,7 @@ void abandonAppend(Append& append) {
   if (pendingAppend == &append) {
     SignalsHeld held;
     cutBack(append);
+    restoreMode(append);
     endPending();
   } else if (append.created) {
     ::unlink(append.target.c_str());

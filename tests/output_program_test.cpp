@@ -400,6 +400,9 @@ TEST(OutputProgramTest, TheFileStaysWhatItIsOrIsNotWritten) {
   const Case cases[] = {
       {"-o, setuid", "-o", 04755, kNobody, kRoot, false, ""},
       {"-a, setuid", "-a", 04755, kNobody, kRoot, false, ""},
+      {"-a, setuid, by its owner", "-a", 04755, kNobody, kNobody, false, ""},
+      {"-a, another's setuid file", "-a", 04777, kRoot, kNobody, false,
+       "vorelta: cannot keep the mode of m.mon; nothing written\n"},
       {"-o, another's file", "-o", 0666, kRoot, kNobody, false,
        "vorelta: cannot keep the owner of m.mon; nothing written\n"},
       {"-a, another's file", "-a", 0666, kRoot, kNobody, false, ""},

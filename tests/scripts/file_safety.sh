@@ -21,6 +21,11 @@ fail() {
   exit 1
 }
 
+no_temporary_file() {
+  local left=(.*.vorelta-*)
+  [[ ! -e ${left[0]} ]]
+}
+
 # RECORDS timing records (the first of examples/dmt.txt) whose headers name
 # the run and their number.
 timings() {
@@ -62,7 +67,7 @@ appends() {
     ((dups == 0)) || fail "try $t: $dups headers twice"
     [[ $(grep -c '^PIXEL_CLK' MGA.MON) == $((added * records)) ]] ||
       fail "try $t: $(grep -c '^PIXEL_CLK' MGA.MON) records"
-    [[ $(ls -A | grep -c vorelta-) == 0 ]] || fail "try $t: a temporary file"
+    no_temporary_file || fail "try $t: a temporary file"
     echo "try $t: $added of $runs runs added, $((added * records)) records"
   done
 }
@@ -107,7 +112,7 @@ signals() {
           continue
         fi
         [[ $(md5sum < M.MON) == "$sum" ]] || fail "SIG$signal $option: changed"
-        [[ $(ls -A | grep -c vorelta-) == 0 ]] ||
+        no_temporary_file ||
           fail "SIG$signal $option: a temporary file left"
         checked=$((checked + 1))
       done

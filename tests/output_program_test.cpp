@@ -312,6 +312,30 @@ TEST(OutputProgramTest, TheFileHoldsWhatStandardOutputWouldGet) {
   }
 }
 
+TEST(OutputProgramTest, AppendedLineEndsBecomeTheFilesAcrossBlocks) {
+  // The text goes out in blocks of 64 KiB; a first header of the right
+  // length puts the end of the first block just after a CR.
+  constexpr size_t kBlock = 64u << 10;
+  constexpr int kRecords = 400;
+  std::string header = "[first]";
+  auto records = [&] {
+    std::string output = recordOutput(header);
+    for (int i = 0; i < kRecords; ++i) output += newRecord();
+    return output;
+  };
+  while (records()[kBlock - 1] != '\n') header.insert(1, "x");
+  std::string input = recordText(header);
+  for (int i = 0; i < kRecords; ++i) input += recordText("[new]");
+  ScopedTempDir dir;
+  dir.write("t.txt", input);
+  dir.write("m.mon", "[old]\n");
+  const RunResult r = runProgram(dir.path(), {"-q", "-a", "m.mon", "t.txt"});
+  EXPECT_EQ(r.status, 0);
+  const std::string after = readFile(dir / "m.mon");
+  EXPECT_EQ(after.find('\r'), std::string::npos);
+  EXPECT_TRUE(after == "[old]\n\n" + lf(records()));
+}
+
 TEST(OutputProgramTest, AFileThatCannotBeMadeIsReported) {
   ScopedTempDir dir;
   dir.write("t.txt", recordText("[new]"));

@@ -499,24 +499,26 @@ TEST(OutputProgramTest, ASignalMidRunLeavesTheFileAsItWas) {
   std::string input = recordText("[first]", with(kVgaValues, 1, "25,175"));
   const std::string record = recordText("[more]");
   while (input.size() < (64u << 20)) input += record;
+  // Both ways of writing: a replacement, and text added in place.
   for (int signal : signals) {
-    // Both ways of writing: a replacement, and text added in place.
-    const char* option = signal % 2 == 0 ? "-o" : "-a";
-    SCOPED_TRACE(std::to_string(signal) + option);
-    ScopedTempDir dir;
-    dir.write("m.mon", oldRecord());
-    RunOptions options;
-    options.input = input;
-    options.signal = signal;
-    options.signalAfter = "warning";
-    const RunResult r = runProgram(dir.path(), {option, "m.mon", "-"}, options);
-    // Wine gives no trace of Ctrl-C in its status; the file shows that the
-    // run did not end.
-    if (!testingWindows()) {
-      EXPECT_EQ(r.signal, signal);
+    for (const char* option : {"-o", "-a"}) {
+      SCOPED_TRACE(std::to_string(signal) + option);
+      ScopedTempDir dir;
+      dir.write("m.mon", oldRecord());
+      RunOptions options;
+      options.input = input;
+      options.signal = signal;
+      options.signalAfter = "warning";
+      const RunResult r =
+          runProgram(dir.path(), {option, "m.mon", "-"}, options);
+      // Wine gives no trace of Ctrl-C in its status; the file shows that the
+      // run did not end.
+      if (!testingWindows()) {
+        EXPECT_EQ(r.signal, signal);
+      }
+      EXPECT_EQ(readFile(dir / "m.mon"), oldRecord());
+      EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
     }
-    EXPECT_EQ(readFile(dir / "m.mon"), oldRecord());
-    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
   }
 }
 

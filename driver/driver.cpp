@@ -115,6 +115,14 @@ void reportFailure(std::string_view what, int error) {
       "\n");
 }
 
+// What FileTarget says of a file it could not open or put in place.
+void sayRefusal(std::string_view message) {
+  std::string text = "vorelta: ";
+  text += safeForTerminal(message);
+  text += '\n';
+  say(text);
+}
+
 // The answer of the last prompt is gone with the input: nothing to convert.
 // A file named on the command line is named again: it is what the user
 // meant, and the run's last line is what is read of it.
@@ -364,15 +372,17 @@ int convertInput(int fd, InputStream& in, std::string_view name,
   if (target) {
     std::string message;
     if (target->open(message) != 0) {
-      say("vorelta: " + safeForTerminal(message) + "\n");
+      sayRefusal(message);
       return kExitFailure;
     }
     if (target->headersLeftUnread()) {
-      program.noteAlways(
-          {}, safeForTerminal(target->name()) + " holds more than " +
-                  std::to_string(kMostHeadersRemembered) +
-                  " headers; the records added are looked for among the "
-                  "first of them only");
+      std::string note = safeForTerminal(target->name());
+      note += " holds more than ";
+      note += std::to_string(kMostHeadersRemembered);
+      note +=
+          " headers; the records added are looked for among the first "
+          "of them only";
+      program.noteAlways({}, note);
     }
   }
   OutputStream& out = target ? target->stream() : standardOutput();
@@ -414,13 +424,14 @@ int convertInput(int fd, InputStream& in, std::string_view name,
   if (target && status != kExitFailure) {
     std::string message;
     if (target->commit(message) != 0) {
-      say("vorelta: " + safeForTerminal(message) + "\n");
+      sayRefusal(message);
       status = kExitFailure;
     } else if (target->changedLineEnds()) {
-      program.noteAlways({}, outputName + " has " +
-                                 std::string(target->lineEndName()) +
-                                 " line ends; the records added have them "
-                                 "too");
+      std::string note = outputName;
+      note += " has ";
+      note += target->lineEndName();
+      note += " line ends; the records added have them too";
+      program.noteAlways({}, note);
     }
   }
   return status;

@@ -85,7 +85,9 @@ int FileTarget::openAppend(std::string& message) {
     return error;
   }
   if (ctrlZ && size - *ctrlZ > kMostBytesAfterCtrlZ) {
-    message = "cannot append to " + name_ + ": its text ends at a Ctrl-Z ";
+    message = "cannot append to ";
+    message += name_;
+    message += ": its text ends at a Ctrl-Z ";
     message += std::to_string(size - *ctrlZ);
     message += " bytes before the end of the file; nothing written";
     return kTextAfterCtrlZ;
@@ -253,7 +255,9 @@ std::string FileTarget::describe(int error, std::string_view failed) const {
   const auto cannotKeep = [&](std::string_view what) {
     text = "cannot keep the ";
     text += what;
-    text += " of " + name_ + "; nothing written";
+    text += " of ";
+    text += name_;
+    text += "; nothing written";
   };
   switch (error) {
     case kCannotKeepOwner:
@@ -279,7 +283,9 @@ std::string FileTarget::describe(int error, std::string_view failed) const {
       break;
     default:
       text = failed;
-      text += name_ + ": " + errorText(error);
+      text += name_;
+      text += ": ";
+      text += errorText(error);
   }
   return text;
 }

@@ -33,6 +33,9 @@ TEST(OutputTargetTest, AddedRecordsStandApartByOneEmptyLine) {
 }
 
 TEST(OutputTargetTest, AddedTextTakesTheFilesLineEndsAcrossBlocks) {
+#ifdef __wasi__
+  GTEST_SKIP() << "a page writes no files of its own";
+#endif
   vorelta_test::ScopedTempDir dir;
   struct Case {
     std::string_view old;

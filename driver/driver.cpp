@@ -25,6 +25,7 @@
 #include "platform/console.h"
 #include "platform/output_file.h"
 #include "platform/raw_io.h"
+#include "platform/standard_descriptors.h"
 #include "platform/wildcard_match.h"
 #include "text/utf16_source.h"
 #include "timing/arithmetic.h"
@@ -112,6 +113,14 @@ class WordReader {
 void reportFailure(std::string_view what, int error) {
   say(std::string("vorelta: ") + std::string(what) + ": " + errorText(error) +
       "\n");
+}
+
+// What FileTarget says of a file it could not open or put in place.
+void sayRefusal(std::string_view message) {
+  std::string text = "vorelta: ";
+  text += safeForTerminal(message);
+  text += '\n';
+  say(text);
 }
 
 // The answer of the last prompt is gone with the input: nothing to convert.
@@ -309,22 +318,24 @@ bool outputIsInput(int fd, const CommandLine& commandLine) {
 // and reports what went wrong on the way.
 int convertInput(int fd, InputStream& in, std::string_view name,
                  const Conversion& conversion, const CommandLine& commandLine,
-                 const Utf16Source* text = nullptr);
+                 bool warnedBefore, const Utf16Source* text = nullptr);
 
 // The EDID reader takes the file's bytes itself; the readers of text take
 // a text saved as UTF-16 as its characters.
-int convertFile(int fd, std::string_view name, const CommandLine& commandLine) {
+int convertFile(int fd, std::string_view name, const CommandLine& commandLine,
+                bool warnedBefore) {
   const Conversion conversion =
       std::get<Conversion>(conversionFor(commandLine));
   if (conversion.from == &notationNamed("edid")) {
     InputStream in = InputStream::fromFile(fd);
-    return convertInput(fd, in, name, conversion, commandLine);
+    return convertInput(fd, in, name, conversion, commandLine, warnedBefore);
   }
   const Utf16Source text([fd](char* buffer, size_t capacity) {
     return readSome(fd, buffer, capacity);
   });
   InputStream in = InputStream::fromSource(text.source());
-  return convertInput(fd, in, name, conversion, commandLine, &text);
+  return convertInput(fd, in, name, conversion, commandLine, warnedBefore,
+                      &text);
 }
 
 // The modes that --mode names, one a line, as if a file of mode names
@@ -339,15 +350,16 @@ int convertNamedModes(const CommandLine& commandLine) {
   InputStream in = InputStream::fromText(text);
   Conversion conversion = std::get<Conversion>(conversionFor(commandLine));
   conversion.from = &notationNamed("mode");
-  return convertInput(-1, in, "--mode", conversion, commandLine);
+  return convertInput(-1, in, "--mode", conversion, commandLine, false);
 }
 
 // Converts what `in` holds (`fd` the file it reads, or -1) as `conversion`
 // asks, to standard output or the file that -o or -a names, and reports
-// what went wrong on the way.
+// what went wrong on the way. `warnedBefore`: the run warned before the
+// input was read, which --strict counts too.
 int convertInput(int fd, InputStream& in, std::string_view name,
                  const Conversion& conversion, const CommandLine& commandLine,
-                 const Utf16Source* text) {
+                 bool warnedBefore, const Utf16Source* text) {
   const std::string shownName = safeForTerminal(name);
   // Reading what is being appended would never end, as the records written
   // come back as input.
@@ -356,11 +368,21 @@ int convertInput(int fd, InputStream& in, std::string_view name,
     return kExitFailure;
   }
   std::unique_ptr<FileTarget> target = fileTargetFor(commandLine);
+  Reporter program(kProgramName, commandLine.quiet, true);
   if (target) {
-    std::string what;
-    if (const int error = target->open(what); error != 0) {
-      reportFailure(safeForTerminal(what), error);
+    std::string message;
+    if (target->open(message) != 0) {
+      sayRefusal(message);
       return kExitFailure;
+    }
+    if (target->headersLeftUnread()) {
+      std::string note = safeForTerminal(target->name());
+      note += " holds more than ";
+      note += std::to_string(kMostHeadersRemembered);
+      note +=
+          " headers; the records added are looked for among the first "
+          "of them only";
+      program.noteAlways({}, note);
     }
   }
   OutputStream& out = target ? target->stream() : standardOutput();
@@ -382,15 +404,34 @@ int convertInput(int fd, InputStream& in, std::string_view name,
     reportFailure("cannot write " + outputName, out.firstError());
     status = kExitFailure;
   }
-  if (status == kExitSuccess && warned && commandLine.strict) {
+  if (status == kExitSuccess && (warned || warnedBefore) &&
+      commandLine.strict) {
     status = kExitWarned;
   }
-  // All the records are written: the file is replaced. Otherwise the
-  // target's destructor removes what was written, and the file stays.
+  // Warnings that could not be shown (standard error a closed pipe) are
+  // not let pass unseen into the file.
+  if (target && status != kExitFailure && standardError().firstError() != 0) {
+    status = kExitFailure;
+  }
+  // With --strict a warning is an error: the file stays as it was.
+  if (target && status == kExitWarned) {
+    program.tellNotWritten(target->name());
+    return status;
+  }
+  // All the records are written: the file is replaced, or what was added
+  // kept. Otherwise the target's destructor removes what was written, and
+  // the file stays.
   if (target && status != kExitFailure) {
-    if (const int error = target->commit(); error != 0) {
-      reportFailure("cannot write " + outputName, error);
+    std::string message;
+    if (target->commit(message) != 0) {
+      sayRefusal(message);
       status = kExitFailure;
+    } else if (target->changedLineEnds()) {
+      std::string note = outputName;
+      note += " has ";
+      note += target->lineEndName();
+      note += " line ends; the records added have them too";
+      program.noteAlways({}, note);
     }
   }
   return status;
@@ -579,9 +620,14 @@ int runProgram(const CommandLine& commandLine) {
   if (commandLine.file == kStandardInputName ||
       (!commandLine.file && !canPrompt())) {
     writeProgressLine(kStandardInputName);
+    // A closed standard input is no empty one: nothing is converted.
+    if (const int error = standardInputError(); error != 0) {
+      reportFailure("cannot read standard input", error);
+      return kExitFailure;
+    }
     writeTerminalInputHint(commandLine);
-    return warnedOf(
-        convertFile(kStandardInput, kStandardInputName, commandLine));
+    return warnedOf(convertFile(kStandardInput, kStandardInputName, commandLine,
+                                run.warned()));
   }
   std::optional<FoundFile> found = chooseInputFile(
       commandLine.file ? commandLine.file->c_str() : nullptr, colours, &run);
@@ -593,7 +639,7 @@ int runProgram(const CommandLine& commandLine) {
     reportFailure("cannot open " + safeForTerminal(found->path), opened.error);
     return kExitFailure;
   }
-  int status = convertFile(opened.fd, found->path, commandLine);
+  int status = convertFile(opened.fd, found->path, commandLine, run.warned());
   // Closing a file that was only read cannot lose anything.
   closeFile(opened.fd);
   return warnedOf(status);

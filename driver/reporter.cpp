@@ -39,6 +39,13 @@ void Reporter::error(std::string_view text) {
        "\n");
 }
 
+void Reporter::tellNotWritten(std::string_view outputFile) {
+  std::string text = "vorelta: warnings given; ";
+  text += safeForTerminal(outputFile);
+  text += " not written (--strict)\n";
+  show(text);
+}
+
 void Reporter::countUnshown() {
   warned_ = true;
   if (!quiet_) ++unshown_;

@@ -43,6 +43,10 @@ class Reporter final : public Report {
   /// says of itself.
   void noteAlways(Place place, std::string_view text);
 
+  /// Tells, quiet or not, that the file of -o or -a was left as it was
+  /// because warnings were given under --strict.
+  void tellNotWritten(std::string_view outputFile);
+
   /// Tells how many warnings were not shown, if any: once, at the end.
   void tellUnshown();
 

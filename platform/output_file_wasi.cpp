@@ -18,6 +18,21 @@ int commitReplacement(Replacement&) { return ENOTSUP; }
 
 void abandonReplacement(Replacement&) {}
 
+Append beginAppend(const std::string& path) {
+  Append append;
+  append.target = path;
+  append.error = ENOTSUP;
+  return append;
+}
+
+int appendFrom(Append&, uint64_t, uint64_t) { return ENOTSUP; }
+
+int writeAppended(Append&, std::string_view) { return ENOTSUP; }
+
+int commitAppend(Append&, uint64_t) { return ENOTSUP; }
+
+void abandonAppend(Append&) {}
+
 void abandonPendingReplacement() {}
 
 bool isFileAt(int, const std::string&) { return false; }

@@ -12,6 +12,11 @@ namespace vorelta {
 /// descriptor"; on Windows ERROR_INVALID_HANDLE), else 0.
 int settleStandardDescriptors();
 
+/// The error that reading standard input is to report when it was not open
+/// when the program started (as settleStandardDescriptors found it), else
+/// 0: the null device put in its place is no input to take as empty.
+int standardInputError();
+
 }  // namespace vorelta
 
 #endif  // VORELTA_PLATFORM_STANDARD_DESCRIPTORS_H_

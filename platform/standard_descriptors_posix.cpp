@@ -21,16 +21,21 @@ void fillWithNullDevice(int fd) {
   }
 }
 
+int inputError = 0;
+
 }  // namespace
 
 int settleStandardDescriptors() {
   int outputError = 0;
   for (int fd = 0; fd <= 2; ++fd) {
     if (isOpen(fd)) continue;
+    if (fd == 0) inputError = EBADF;
     if (fd == 1) outputError = EBADF;
     fillWithNullDevice(fd);
   }
   return outputError;
 }
+
+int standardInputError() { return inputError; }
 
 }  // namespace vorelta

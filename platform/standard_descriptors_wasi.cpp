@@ -6,4 +6,6 @@ namespace vorelta {
 
 int settleStandardDescriptors() { return 0; }
 
+int standardInputError() { return 0; }
+
 }  // namespace vorelta

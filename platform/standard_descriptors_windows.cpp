@@ -24,16 +24,21 @@ void fillWithNullDevice(int fd) {
   }
 }
 
+int inputError = 0;
+
 }  // namespace
 
 int settleStandardDescriptors() {
   int outputError = 0;
   for (int fd = 0; fd <= 2; ++fd) {
     if (isOpen(fd)) continue;
+    if (fd == 0) inputError = ERROR_INVALID_HANDLE;
     if (fd == 1) outputError = ERROR_INVALID_HANDLE;
     fillWithNullDevice(fd);
   }
   return outputError;
 }
+
+int standardInputError() { return inputError; }
 
 }  // namespace vorelta

@@ -161,6 +161,7 @@ bool setUpChild(const RunOptions& options, int stdinFd, int stdoutFd,
     return false;
   }
   if (options.stdoutClosed) ::close(1);
+  if (options.stdinClosed) ::close(0);
   // The test process ignores SIGPIPE; the program gets the usual default
   // unless the run asks for it ignored.
   struct sigaction action {};
@@ -170,6 +171,10 @@ bool setUpChild(const RunOptions& options, int stdinFd, int stdoutFd,
   if (options.memoryLimit != 0) {
     const rlimit limit = {options.memoryLimit, options.memoryLimit};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  }
+  if (options.fileSizeLimit != 0) {
+    const rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
   }
   return options.userId < 0 ||
          (::setgid(static_cast<gid_t>(options.userId)) == 0 &&

@@ -51,6 +51,10 @@ struct RunOptions {
   size_t memoryLimit = 0;
   /// The program starts with standard output closed.
   bool stdoutClosed = false;
+  /// The program starts with standard input closed.
+  bool stdinClosed = false;
+  /// When not 0, the program may write files of at most this many bytes.
+  size_t fileSizeLimit = 0;
   /// When not 0, sent to the program once its standard error has shown
   /// `signalAfter`.
   int signal = 0;
